@@ -1,0 +1,44 @@
+// Numbers as text: the value text the program writes into expressions and exports, the fixed
+// decimal forms of the live display and the log, and the readers of the settings and data
+// files. Nothing here depends on the C locale: a desktop session may switch it to one whose
+// decimal mark is a comma.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The regional decimal separator: what the user reads in the live display and what the
+// settings file writes and reads. The program takes it from the system once at start-up;
+// tests set it directly. '.' until set.
+char separateurdecimal();
+void fixeseparateurdecimal(char separateur);
+
+// Value text: at most 15 significant digits, '.' as decimal mark, no trailing zeros; fixed
+// notation from 1E-5 up to but excluding 1E15, otherwise mantissa, 'E', exponent (1.5E-7,
+// 2E15). Appends to `sortie` so that writers of long tables reuse one buffer.
+void ajoutetextevaleur(std::string& sortie, double valeur);
+std::string textevaleur(double valeur);
+
+// Fixed notation with exactly `decimales` decimals (rounded), `separateur` as decimal mark and a
+// leading '-' for negative values: "1.500", "-12.25000".
+std::string textefixe(double valeur, int decimales, char separateur = '.');
+
+// Settings file forms: an integer ("-1"), and a decimal number written as the value text with
+// the regional separator.
+std::string texteentierconfig(long valeur);
+std::string textereelconfig(double valeur);
+
+// Integer reader of the settings file: leading blanks, an optional sign, digits, nothing else,
+// within 32 bits. Throws std::invalid_argument("\"<text>\" is an invalid integer").
+int lireentier(std::string_view texte);
+
+// Decimal reader of the settings file: leading and trailing blanks ignored, an optional sign,
+// digits with the regional separator as the only decimal mark, an optional exponent. The other
+// one of '.' and ',' makes the text not a number. Throws
+// std::invalid_argument("\"<text>\" is an invalid float").
+double lirereel(std::string_view texte);
+
+// Number reader of data files: every ',' becomes '.', then blanks and control characters at
+// both ends are ignored, an optional sign, digits with at most one '.', an optional exponent.
+// Throws std::invalid_argument("\"<converted text>\" is an invalid float").
+double lirereeldonnees(std::string_view texte);

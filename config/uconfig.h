@@ -1,0 +1,30 @@
+// The settings file, and the list of files that start-up reads.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Writes the shared state as a settings file (safely: the old file stays whole on failure).
+void sauveconfig(const std::string& chemin);
+// The text sauveconfig writes.
+std::string texteconfig();
+
+// Reads a settings file and applies each line at once, binding the drivers it names. Stops at
+// the first value that cannot be converted, every earlier line applied. Throws
+// std::runtime_error (file) or std::invalid_argument (conversion).
+void chargeconfig(const std::string& chemin);
+
+// The files start-up reads, in order: the command-line arguments whose extension is ".lng" or
+// ".cfg" (any letter case), then "tavrilog.cfg" and then "tavrilog.lng" of the working folder
+// when present and not a directory.
+enum class Genrefichier { langue, config };
+struct Fichierdemarrage {
+    std::string chemin;
+    Genrefichier genre;
+    bool operator==(const Fichierdemarrage&) const = default;
+};
+std::vector<Fichierdemarrage> fichiersdemarrage(const std::vector<std::string>& arguments,
+                                                const std::string& dossier = ".");
+
+// The single reset for tests: shared state and language texts to their initial values.
+void reinitialisetout();

@@ -1,0 +1,159 @@
+#include "ulangue.h"
+
+#include "ufichiers.h"
+#include "uvariables.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+struct Defaut {
+    std::string_view cle;
+    std::string_view texte;
+};
+
+// The keys and their built-in texts, grouped by the window that shows them.
+constexpr std::array<Defaut, 82> defauts{{
+    // general
+    {"html", "HTML"},
+    {"bbok", "OK"},
+    {"bbhelp", "Aide"},
+    {"bbabort", "Abandonner"},
+    // main window menu
+    {"menufichier", "Fichiers"},
+    {"mf_ouvrir", "Ouvrir"},
+    {"mf_quitter", "Quitter"},
+    {"menureglages", "Réglages"},
+    {"mr_temps", "Régl. temps"},
+    {"mr_cadrages", "Cadrages"},
+    {"mr_matprinc", "Matériel principal"},
+    {"mr_mataux", "Matériel auxiliaire"},
+    {"mr_matsup", "Matériel supplémentaire"},
+    {"mr_savariable", "Sortie analogique variable"},
+    {"mr_safixe", "Sortie analogique fixe"},
+    {"mr_sbin", "Sortie binaire"},
+    {"menumesures", "Mesures"},
+    {"mm_acquisition", "Fait mesures !"},
+    {"ma_aide", "Aide"},
+    {"ma_langue", "Choix de la langue"},
+    {"ma_apropos", "A propos de Tavrilog"},
+    {"ma_sauveconfig", "sauve config."},
+    {"ma_chargeconfig", "charge config.dd"},
+    // measurement window menu
+    {"mrep_fichiers", "Fichiers"},
+    {"mrep_regcsv", "Sauver CSV (.,)"},
+    {"mrep_regpvv", "Sauver     (,;)"},
+    {"mrep_regtabpoint", "Sauver (.TAB)"},
+    {"mrep_regtabvirg", "Sauver (,TAB)"},
+    {"mrep_regcsvsanstitres", "Sauver CSV sans titres"},
+    {"mrep_clipboard", "Presse-papier"},
+    {"mrep_copietabpoint", "Copier nombres (.TAB)"},
+    {"mrep_copietabvirg", "Copier nombres (,TAB)"},
+    {"mrep_copietitretabpoint", "Copier tout (.TAB)"},
+    {"mrep_copietitretabvirg", "Copier tout (,TAB)"},
+    {"mrep_copiegraphique", "Copier graphique"},
+    {"mrep_mesures", "Mesures"},
+    {"mrep_stop", "Stop !"},
+    {"mrep_engendrer", "Engendrer"},
+    {"mrep_pfa", "voie P = f(voie A)"},
+    {"mrep_afp", "voie A = f(voie P)"},
+    {"mrep_enjoliver", "Enjoliver"},
+    {"mrep_titregen", "Titre général"},
+    {"mrep_titreaxex", "Titre axe x"},
+    {"mrep_titreaxep", "titre axe p"},
+    {"mrep_titreaxea", "titre axe a"},
+    // timing dialog
+    {"fdialtemps", "réglages du temps"},
+    {"dt_intervallemesures", "intervalle entre mesures (s)"},
+    {"dt_nombremesures", "nombre de mesures par série"},
+    {"dt_intervallebandeau", "délai d'affichage pour bandeau (s)"},
+    // device dialog
+    {"fdialmatp", "Matériel principal"},
+    {"fdialmata", "Matériel auxiliaire"},
+    {"fdialmats", "Matériel supplémentaire"},
+    {"dm_choixvoie", "Choix de la voie de mesure"},
+    {"dm_boutonpilote", "Choix du pilote"},
+    {"dm_boutoncalibration", "Calibration ?"},
+    {"dm_fonctransf", "Fonction de transformation = f(xp,xa,xs)"},
+    {"lcm_detailpilote", "(pilote indisponible)"},
+    // fixed analog outputs dialog
+    {"fsaf", "Sorties analogiques fixes"},
+    {"saf_detailsaf", "Pas de pilote chargé"},
+    {"saf_nomsad0", "(sad0)"},
+    {"saf_nomsad1", "(sad1)"},
+    {"saf_nomsad2", "(sad2)"},
+    {"saf_nomsad3", "(sad3)"},
+    {"saf_choixpilotesaf", "Choix du pilote SAF"},
+    // binary outputs dialog
+    {"fdialsbin", "Sorties binaires"},
+    {"fbin_labeldetailpilotesbin", "(Pilote sorties binaires indisponible)"},
+    {"fbin_labelchoixvoies", "Cochez les sorties à activer"},
+    {"fbin_boutonpilotesbin", "Choix du pilote sorties binaires"},
+    {"fbin_cb_sbin0", "(sortie binaire 0)"},
+    {"fbin_cb_sbin1", "(sortie binaire 1)"},
+    {"fbin_cb_sbin2", "(sortie binaire 2)"},
+    {"fbin_cb_sbin3", "(sortie binaire 3)"},
+    {"fbin_cb_sbin4", "(sortie binaire 4)"},
+    {"fbin_cb_sbin5", "(sortie binaire 5)"},
+    {"fbin_cb_sbin6", "(sortie binaire 6)"},
+    {"fbin_cb_sbin7", "(sortie binaire 7)"},
+    // variable analog output dialog
+    {"fsav", "Sortie analogique variable"},
+    {"lsav_detailpilotesav", "(pilote SAV non chargé)"},
+    {"lsav_listesad", "choisissez la voie"},
+    {"bsav_choixpilotesav", "Choix du pilote SAV"},
+    {"lsav_fonctransav", "Fonction de transformation f(xP,xA,xS,xT)"},
+    {"cbsav_priseencompte", "Prise en compte ?"},
+}};
+
+std::array<std::string, defauts.size()>& valeurs() {
+    static std::array<std::string, defauts.size()> v = [] {
+        std::array<std::string, defauts.size()> init;
+        for (std::size_t i = 0; i < defauts.size(); ++i) init[i] = std::string(defauts[i].texte);
+        return init;
+    }();
+    return v;
+}
+
+// Index of a key, or defauts.size() when it is none of them (byte for byte, case included).
+std::size_t indice(std::string_view cle) {
+    for (std::size_t i = 0; i < defauts.size(); ++i)
+        if (defauts[i].cle == cle) return i;
+    return defauts.size();
+}
+
+}  // namespace
+
+const std::string& tl(std::string_view cle) {
+    const std::size_t i = indice(cle);
+    if (i == defauts.size()) throw std::out_of_range("unknown language key " + std::string(cle));
+    return valeurs()[i];
+}
+
+void fixetexte(std::string_view cle, std::string valeur) {
+    const std::size_t i = indice(cle);
+    if (i < defauts.size()) valeurs()[i] = std::move(valeur);
+}
+
+const std::vector<std::string_view>& cleslangue() {
+    static const std::vector<std::string_view> cles = [] {
+        std::vector<std::string_view> v;
+        for (const Defaut& d : defauts) v.push_back(d.cle);
+        return v;
+    }();
+    return cles;
+}
+
+void reinitialiselangue() {
+    for (std::size_t i = 0; i < defauts.size(); ++i) valeurs()[i] = std::string(defauts[i].texte);
+}
+
+void chargelangue(const std::string& chemin) {
+    const std::string contenu = lisfichier(chemin);
+    parlignes(contenu, [](std::string_view ligne) {
+        fixetexte(avantsep(ligne, '='), std::string(apressep(ligne, '=')));
+        return true;
+    });
+}

@@ -1,0 +1,22 @@
+// The replaceable user-interface texts: 82 keys with built-in French values (UTF-8), and the
+// reader of language files.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Current text of a language key. The key must be one of the 82 (an unknown key is a
+// programming error and throws std::out_of_range).
+const std::string& tl(std::string_view cle);
+// Replaces the text of a key (an unknown key is ignored).
+void fixetexte(std::string_view cle, std::string valeur);
+// The 82 keys, in the order of their tables.
+const std::vector<std::string_view>& cleslangue();
+// Puts every text back to its built-in value.
+void reinitialiselangue();
+
+// Reads a language file: each line "key=value" whose key is one of the 82 replaces that text;
+// every other line is ignored. Throws std::runtime_error with the system's message when the file
+// cannot be read.
+void chargelangue(const std::string& chemin);

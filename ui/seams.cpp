@@ -1,0 +1,81 @@
+#include "seams.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+#include <QUrl>
+
+namespace ui {
+
+Crochets& crochets() {
+    static Crochets c;
+    return c;
+}
+
+QString filtreqt(const QString& filtre) {
+    const QStringList morceaux = filtre.split(QLatin1Char('|'));
+    QStringList paires;
+    for (qsizetype i = 0; i + 1 < morceaux.size(); i += 2) {
+        QString motifs = morceaux[i + 1];
+        motifs.replace(QLatin1Char(';'), QLatin1Char(' '));
+        paires << QStringLiteral("%1 (%2)").arg(morceaux[i].trimmed(), motifs.trimmed());
+    }
+    return paires.join(QStringLiteral(";;"));
+}
+
+QString choisitfichier(QWidget* parent, const Choix& choix) {
+    if (crochets().choix) return crochets().choix(choix);
+    QFileDialog dialogue(parent, choix.titre, QString(), filtreqt(choix.filtre));
+    dialogue.setAcceptMode(choix.sorte == Choix::sauver ? QFileDialog::AcceptSave
+                                                        : QFileDialog::AcceptOpen);
+    dialogue.setFileMode(choix.sorte == Choix::sauver ? QFileDialog::AnyFile
+                                                      : QFileDialog::ExistingFile);
+    QString extension = choix.extension;
+    if (extension.startsWith(QLatin1Char('.'))) extension.remove(0, 1);
+    if (!extension.isEmpty()) dialogue.setDefaultSuffix(extension);
+    if (!choix.nom.isEmpty()) dialogue.selectFile(choix.nom);
+    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return {};
+    return dialogue.selectedFiles().constFirst();
+}
+
+void message(QWidget* parent, const QString& texte, const QString& titre) {
+    if (crochets().message) {
+        crochets().message(texte);
+        return;
+    }
+    QMessageBox boite(QMessageBox::NoIcon, titre, texte, QMessageBox::Ok, parent);
+    boite.setTextFormat(Qt::PlainText);
+    boite.exec();
+}
+
+QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur) {
+    if (crochets().saisie) return crochets().saisie(titre, invite, valeur);
+    bool ok = false;
+    const QString texte =
+        QInputDialog::getText(parent, titre, invite, QLineEdit::Normal, valeur, &ok);
+    return ok ? texte : valeur;
+}
+
+void ouvreaide(const std::string& dossier, const std::string& fichier) {
+    const QString chemin =
+        QDir(QString::fromStdString(dossier)).filePath(QString::fromStdString(fichier));
+    bool ouvert = false;
+    if (crochets().aide) {
+        ouvert = QFileInfo(chemin).isFile() && crochets().aide(chemin);
+    } else {
+        ouvert = QFileInfo(chemin).isFile() &&
+                 QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
+    }
+    if (!ouvert) message(QApplication::activeWindow(), QStringLiteral("Absent : ") + QString::fromStdString(fichier));
+}
+
+void rapporteerreur(const QString& texte) {
+    message(QApplication::activeWindow(), texte);
+}
+
+}  // namespace ui

@@ -1,0 +1,64 @@
+// The few things every window shares: the general error report, and the file choosers, message
+// boxes, input boxes and help opener, each behind a replaceable function so that a test can
+// answer them without a modal loop.
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace ui {
+
+// A file chooser as the windows describe it. `filtre` is written as pairs
+// "description|pattern;pattern|description|pattern"; it is turned into Qt's form when shown.
+struct Choix {
+    enum Sorte { ouvrir, sauver } sorte = ouvrir;
+    QString titre;
+    QString filtre;
+    QString extension;  // default extension for a save chooser, without or with the dot
+    QString nom;        // the name the chooser shows first (its last pick)
+};
+
+// Shows a chooser; answers the chosen path, or an empty text when the user cancelled.
+QString choisitfichier(QWidget* parent, const Choix& choix);
+// Shows a message box with one OK button.
+void message(QWidget* parent, const QString& texte, const QString& titre = QStringLiteral("Tavrilog"));
+// Shows a text-input box; answers the text typed, or `valeur` when the user cancelled.
+QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur);
+// Opens the help page `fichier` of the folder `dossier` with the system's viewer; when the file
+// is missing or cannot be opened, the message "Absent : " followed by `fichier`.
+void ouvreaide(const std::string& dossier, const std::string& fichier);
+
+// The general error report: a message box with the error's text.
+void rapporteerreur(const QString& texte);
+
+// Runs a handler; an exception it throws ends it and goes to the general error report. Every
+// handler of every window runs through this, so no exception crosses Qt's event loop.
+template <class F> void protege(F&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        rapporteerreur(QString::fromUtf8(e.what()));
+    } catch (...) {
+        rapporteerreur(QStringLiteral("Unknown error"));
+    }
+}
+
+// Turns "desc|*.a;*.b|desc2|*.c" into Qt's "desc (*.a *.b);;desc2 (*.c)".
+QString filtreqt(const QString& filtre);
+
+// Seams for tests. Each is empty by default (the real dialog shows); a test sets it to answer in
+// place of the user, and to record what the user would have seen.
+struct Crochets {
+    std::function<QString(const Choix&)> choix;
+    std::function<void(const QString& texte)> message;
+    std::function<QString(const QString& titre, const QString& invite, const QString& valeur)> saisie;
+    std::function<bool(const QString& chemin)> aide;  // answers whether the page opened
+};
+Crochets& crochets();
+
+}  // namespace ui
