@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDialog>
+
+// Placeholder until this dialog is built: created at start-up, opened from the main window.
+class TFSAV : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFSAV(QWidget* parent = nullptr);
+    // Runs the opening steps and shows the dialog modally.
+    void ouvre();
+};
+
+extern TFSAV* FSAV;
