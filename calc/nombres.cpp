@@ -11,15 +11,21 @@ namespace {
 
 char separateur = '.';
 
-bool blanc(char c) { return c == ' ' || c == '\t'; }
+bool blanc(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view sansblancs(std::string_view t, bool debut, bool fin) {
-    while (debut && !t.empty() && blanc(t.front())) t.remove_prefix(1);
-    while (fin && !t.empty() && blanc(t.back())) t.remove_suffix(1);
+    while (debut && !t.empty() && blanc(t.front()))
+        t.remove_prefix(1);
+    while (fin && !t.empty() && blanc(t.back()))
+        t.remove_suffix(1);
     return t;
 }
 
-bool chiffre(char c) { return c >= '0' && c <= '9'; }
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Sign, digits with at most one `marque`, at least one digit, optional exponent; nothing else.
 bool formedecimale(std::string_view t, char marque) {
@@ -27,17 +33,20 @@ bool formedecimale(std::string_view t, char marque) {
     const std::size_t n = t.size();
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
     std::size_t chiffres = 0;
-    while (i < n && chiffre(t[i])) ++i, ++chiffres;
+    while (i < n && chiffre(t[i]))
+        ++i, ++chiffres;
     if (i < n && t[i] == marque) {
         ++i;
-        while (i < n && chiffre(t[i])) ++i, ++chiffres;
+        while (i < n && chiffre(t[i]))
+            ++i, ++chiffres;
     }
     if (chiffres == 0) return false;
     if (i < n && (t[i] == 'E' || t[i] == 'e')) {
         ++i;
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
         std::size_t exposant = 0;
-        while (i < n && chiffre(t[i])) ++i, ++exposant;
+        while (i < n && chiffre(t[i]))
+            ++i, ++exposant;
         if (exposant == 0) return false;
     }
     return i == n;
@@ -46,7 +55,7 @@ bool formedecimale(std::string_view t, char marque) {
 // Converts a text already checked by formedecimale with '.' as its mark.
 bool convertit(std::string_view t, double& valeur) {
     const char* debut = t.data();
-    if (!t.empty() && t.front() == '+') ++debut;  // from_chars takes no '+'
+    if (!t.empty() && t.front() == '+') ++debut; // from_chars takes no '+'
     const auto [fin, erreur] = std::from_chars(debut, t.data() + t.size(), valeur);
     return erreur == std::errc() && fin == t.data() + t.size() && std::isfinite(valeur);
 }
@@ -55,10 +64,14 @@ std::invalid_argument reelinvalide(std::string_view t) {
     return std::invalid_argument("\"" + std::string(t) + "\" is an invalid float");
 }
 
-}  // namespace
+} // namespace
 
-char separateurdecimal() { return separateur; }
-void fixeseparateurdecimal(char s) { separateur = s; }
+char separateurdecimal() {
+    return separateur;
+}
+void fixeseparateurdecimal(char s) {
+    separateur = s;
+}
 
 void ajoutetextevaleur(std::string& sortie, double valeur) {
     if (std::isnan(valeur)) {
@@ -82,12 +95,14 @@ void ajoutetextevaleur(std::string& sortie, double valeur) {
     if (negatif) sci.remove_prefix(1);
     const std::size_t e = sci.find('e');
     int exposant = 0;
-    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exposant);
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
+                    exposant);
     char chiffres[16];
     std::size_t nchiffres = 0;
     for (std::size_t i = 0; i < e; ++i)
         if (sci[i] != '.') chiffres[nchiffres++] = sci[i];
-    while (nchiffres > 1 && chiffres[nchiffres - 1] == '0') --nchiffres;
+    while (nchiffres > 1 && chiffres[nchiffres - 1] == '0')
+        --nchiffres;
 
     if (negatif) sortie += '-';
     if (exposant >= -5 && exposant < 15) {
@@ -137,7 +152,9 @@ std::string textefixe(double valeur, int decimales, char marque) {
     return s;
 }
 
-std::string texteentierconfig(long valeur) { return std::to_string(valeur); }
+std::string texteentierconfig(long valeur) {
+    return std::to_string(valeur);
+}
 
 std::string textereelconfig(double valeur) {
     std::string s = textevaleur(valeur);
@@ -180,8 +197,10 @@ double lirereeldonnees(std::string_view texte) {
     for (char& c : converti)
         if (c == ',') c = '.';
     std::string_view t = converti;
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
+        t.remove_prefix(1);
+    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
+        t.remove_suffix(1);
     double valeur = 0;
     if (!formedecimale(t, '.') || !convertit(t, valeur)) throw reelinvalide(converti);
     return valeur;

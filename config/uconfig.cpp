@@ -87,7 +87,8 @@ void appliqueligne(std::string_view texte) {
 
 std::string extensionmajuscule(const std::string& chemin) {
     const std::size_t point = chemin.rfind('.');
-    if (point == std::string::npos || chemin.find_first_of("\\/:", point) != std::string::npos) return {};
+    if (point == std::string::npos || chemin.find_first_of("\\/:", point) != std::string::npos)
+        return {};
     std::string extension = chemin.substr(point);
     for (char& c : extension)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -99,7 +100,7 @@ bool present(const std::string& chemin) {
     return ::stat(chemin.c_str(), &etat) == 0 && !S_ISDIR(etat.st_mode);
 }
 
-}  // namespace
+} // namespace
 
 std::string texteconfig() {
     std::string texte;
@@ -109,7 +110,8 @@ std::string texteconfig() {
     if (SAF.utilise) {
         ligne(texte, "pilotesaf", SAF.pilote);
         for (int i = 0; i < 3; ++i)
-            ligne(texte, "valsaf" + std::to_string(i), textereelconfig(SAF.valsaf[static_cast<std::size_t>(i)]));
+            ligne(texte, "valsaf" + std::to_string(i),
+                  textereelconfig(SAF.valsaf[static_cast<std::size_t>(i)]));
     }
     if (SAV.utilise) {
         ligne(texte, "pilotesav", SAV.pilote);
@@ -120,14 +122,17 @@ std::string texteconfig() {
     if (SBIN.utilise) {
         ligne(texte, "pilotesbin", SBIN.pilote);
         for (int i = 0; i < 8; ++i)
-            ligne(texte, "valsbin" + std::to_string(i), SBIN.valsbin[static_cast<std::size_t>(i)] ? "1" : "0");
+            ligne(texte, "valsbin" + std::to_string(i),
+                  SBIN.valsbin[static_cast<std::size_t>(i)] ? "1" : "0");
     }
     ligne(texte, "nbmaxmesures", texteentierconfig(nbmaxmesures));
     ligne(texte, "intervalle", textereelconfig(intervalle));
     return texte;
 }
 
-void sauveconfig(const std::string& chemin) { ecrisfichier(chemin, texteconfig()); }
+void sauveconfig(const std::string& chemin) {
+    ecrisfichier(chemin, texteconfig());
+}
 
 void chargeconfig(const std::string& chemin) {
     const std::string contenu = lisfichier(chemin);
@@ -148,8 +153,10 @@ std::vector<Fichierdemarrage> fichiersdemarrage(const std::vector<std::string>& 
     const auto pardefaut = [&](const char* nom) {
         return dossier == "." ? std::string(nom) : dossier + "/" + nom;
     };
-    if (present(pardefaut("tavrilog.cfg"))) fichiers.push_back({pardefaut("tavrilog.cfg"), Genrefichier::config});
-    if (present(pardefaut("tavrilog.lng"))) fichiers.push_back({pardefaut("tavrilog.lng"), Genrefichier::langue});
+    if (present(pardefaut("tavrilog.cfg")))
+        fichiers.push_back({pardefaut("tavrilog.cfg"), Genrefichier::config});
+    if (present(pardefaut("tavrilog.lng")))
+        fichiers.push_back({pardefaut("tavrilog.lng"), Genrefichier::langue});
     return fichiers;
 }
 

@@ -40,7 +40,7 @@ std::string cible(const std::string& chemin) {
     return p.string();
 }
 
-}  // namespace
+} // namespace
 
 std::string messagesysteme(const std::string& quoi, const std::string& chemin, int numero) {
     return quoi + " \"" + chemin + "\": " + std::strerror(numero);
@@ -55,7 +55,8 @@ std::string lisfichier(const std::string& chemin) {
         echec("Cannot read file", chemin, EISDIR);
     }
     std::string contenu;
-    if (S_ISREG(etat.st_mode) && etat.st_size > 0) contenu.reserve(static_cast<std::size_t>(etat.st_size));
+    if (S_ISREG(etat.st_mode) && etat.st_size > 0)
+        contenu.reserve(static_cast<std::size_t>(etat.st_size));
     char tampon[65536];
     for (;;) {
         const ssize_t n = ::read(fd, tampon, sizeof tampon);

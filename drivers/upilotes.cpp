@@ -46,15 +46,22 @@ template <class F> F cherche(void* handle, const char* nom) {
 // bytes so that a driver answering huge names cannot fill the memory with a channel list.
 std::string copie(const char* texte, std::size_t limite = std::string::npos) {
     if (!texte) return {};
-    return std::string(texte, limite == std::string::npos ? std::strlen(texte) : strnlen(texte, limite));
+    return std::string(texte,
+                       limite == std::string::npos ? std::strlen(texte) : strnlen(texte, limite));
 }
 constexpr std::size_t nommax = 4096;
 
-}  // namespace
+} // namespace
 
-void fixechargeur(const Chargeur& c) { chargeur = c; }
-void chargeurparnormal() { chargeur = Chargeur{chargesysteme, cherchesysteme}; }
-std::string dernierreurchargement() { return erreurchargement; }
+void fixechargeur(const Chargeur& c) {
+    chargeur = c;
+}
+void chargeurparnormal() {
+    chargeur = Chargeur{chargesysteme, cherchesysteme};
+}
+std::string dernierreurchargement() {
+    return erreurchargement;
+}
 
 void chargepilote(Tpilote& slot, const std::string& fichier) {
     slot.fnom = nullptr;
@@ -101,9 +108,15 @@ double lirex(const Tpilote& slot) {
     if (!slot.utilise || slot.numvoie < 0 || !slot.fvaleur) return 0;
     return slot.fvaleur(slot.numvoie);
 }
-double lirexP() { return lirex(P); }
-double lirexA() { return lirex(A); }
-double lirexS() { return lirex(S); }
+double lirexP() {
+    return lirex(P);
+}
+double lirexA() {
+    return lirex(A);
+}
+double lirexS() {
+    return lirex(S);
+}
 
 std::string nomvoie(const Tpilote& slot, int voie) {
     return slot.fnom ? copie(slot.fnom(voie), nommax) : std::string();
@@ -119,8 +132,12 @@ std::vector<std::string> listevoies(const Tpilote& slot) {
     return noms;
 }
 
-std::string detailde(const Tpilote& slot) { return slot.fdetail ? copie(slot.fdetail()) : std::string(); }
-std::string titrede(const Tpilote& slot) { return slot.ftitre ? copie(slot.ftitre()) : std::string(); }
+std::string detailde(const Tpilote& slot) {
+    return slot.fdetail ? copie(slot.fdetail()) : std::string();
+}
+std::string titrede(const Tpilote& slot) {
+    return slot.ftitre ? copie(slot.ftitre()) : std::string();
+}
 
 void ecritsortie(const Tpilote& slot, int voie, double valeur) {
     if (slot.fsortie) slot.fsortie(voie, valeur);

@@ -14,9 +14,12 @@ int delaibandeau = 1;
 
 Tpilote& materiel() {
     switch (materielchoisi) {
-    case 2: return A;
-    case 3: return S;
-    default: return P;
+    case 2:
+        return A;
+    case 3:
+        return S;
+    default:
+        return P;
     }
 }
 

@@ -11,27 +11,28 @@
 
 // What a slot is for decides which entry points its binding looks up.
 enum class Genre {
-    mesure,    // P, A, S: stdnead, stdead, stddetail, stdtitre, stdcalibration
+    mesure,     // P, A, S: stdnead, stdead, stddetail, stdtitre, stdcalibration
     analogique, // SAF, SAV: stdnsad, stdsad, stddetail, stdtitre
-    binaire,   // SBIN: stdnsb, stdsb, stddetail, stdtitre
+    binaire,    // SBIN: stdnsb, stdsb, stddetail, stdtitre
 };
 
 // One driver slot. The entry points are null when absent; never call a null one (the helpers of
 // upilotes.h do the checking).
 struct Tpilote {
-    explicit Tpilote(Genre g, std::string fonction = {}) : genre(g), chfonction(std::move(fonction)) {}
+    explicit Tpilote(Genre g, std::string fonction = {})
+        : genre(g), chfonction(std::move(fonction)) {}
 
     Genre genre;
-    std::string pilote;       // library path as the user picked it or a settings file named it
-    void* hpilote = nullptr;  // loader handle, null when loading failed
+    std::string pilote;      // library path as the user picked it or a settings file named it
+    void* hpilote = nullptr; // loader handle, null when loading failed
     bool utilise = false;
 
-    pilote_nom_t fnom = nullptr;          // stdnead / stdnsad / stdnsb
-    pilote_lecture_t fvaleur = nullptr;   // P, A, S: stdead
-    pilote_sortie_t fsortie = nullptr;    // SAF, SAV: stdsad
+    pilote_nom_t fnom = nullptr;             // stdnead / stdnsad / stdnsb
+    pilote_lecture_t fvaleur = nullptr;      // P, A, S: stdead
+    pilote_sortie_t fsortie = nullptr;       // SAF, SAV: stdsad
     pilote_sortiebin_t fsortiebin = nullptr; // SBIN: stdsb
-    pilote_texte_t fdetail = nullptr;     // stddetail
-    pilote_texte_t ftitre = nullptr;      // stdtitre
+    pilote_texte_t fdetail = nullptr;        // stddetail
+    pilote_texte_t ftitre = nullptr;         // stdtitre
 
     // P, A, S (numvoie and chfonction also for SAV)
     int numvoie = -1;
@@ -50,10 +51,10 @@ struct Tpilote {
 
 extern Tpilote P, A, S, SAF, SAV, SBIN;
 
-extern int materielchoisi;  // 1 = P, 2 = A, 3 = S: the device the device dialog edits
-extern int nbmaxmesures;    // measurements per series
-extern double intervalle;   // seconds between measurements
-extern int delaibandeau;    // seconds between two refreshes of the live display
+extern int materielchoisi; // 1 = P, 2 = A, 3 = S: the device the device dialog edits
+extern int nbmaxmesures;   // measurements per series
+extern double intervalle;  // seconds between measurements
+extern int delaibandeau;   // seconds between two refreshes of the live display
 
 // The measuring slot designated by materielchoisi (P for any other value).
 Tpilote& materiel();

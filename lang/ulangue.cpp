@@ -111,7 +111,8 @@ constexpr std::array<Defaut, 82> defauts{{
 std::array<std::string, defauts.size()>& valeurs() {
     static std::array<std::string, defauts.size()> v = [] {
         std::array<std::string, defauts.size()> init;
-        for (std::size_t i = 0; i < defauts.size(); ++i) init[i] = std::string(defauts[i].texte);
+        for (std::size_t i = 0; i < defauts.size(); ++i)
+            init[i] = std::string(defauts[i].texte);
         return init;
     }();
     return v;
@@ -124,7 +125,7 @@ std::size_t indice(std::string_view cle) {
     return defauts.size();
 }
 
-}  // namespace
+} // namespace
 
 const std::string& tl(std::string_view cle) {
     const std::size_t i = indice(cle);
@@ -140,14 +141,16 @@ void fixetexte(std::string_view cle, std::string valeur) {
 const std::vector<std::string_view>& cleslangue() {
     static const std::vector<std::string_view> cles = [] {
         std::vector<std::string_view> v;
-        for (const Defaut& d : defauts) v.push_back(d.cle);
+        for (const Defaut& d : defauts)
+            v.push_back(d.cle);
         return v;
     }();
     return cles;
 }
 
 void reinitialiselangue() {
-    for (std::size_t i = 0; i < defauts.size(); ++i) valeurs()[i] = std::string(defauts[i].texte);
+    for (std::size_t i = 0; i < defauts.size(); ++i)
+        valeurs()[i] = std::string(defauts[i].texte);
 }
 
 void chargelangue(const std::string& chemin) {

@@ -53,7 +53,8 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
     boite.exec();
 }
 
-QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur) {
+QString saisie(QWidget* parent, const QString& titre, const QString& invite,
+               const QString& valeur) {
     if (crochets().saisie) return crochets().saisie(titre, invite, valeur);
     bool ok = false;
     const QString texte =
@@ -68,14 +69,17 @@ void ouvreaide(const std::string& dossier, const std::string& fichier) {
     if (crochets().aide) {
         ouvert = QFileInfo(chemin).isFile() && crochets().aide(chemin);
     } else {
-        ouvert = QFileInfo(chemin).isFile() &&
-                 QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
+        ouvert =
+            QFileInfo(chemin).isFile() &&
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
     }
-    if (!ouvert) message(QApplication::activeWindow(), QStringLiteral("Absent : ") + QString::fromStdString(fichier));
+    if (!ouvert)
+        message(QApplication::activeWindow(),
+                QStringLiteral("Absent : ") + QString::fromStdString(fichier));
 }
 
 void rapporteerreur(const QString& texte) {
     message(QApplication::activeWindow(), texte);
 }
 
-}  // namespace ui
+} // namespace ui

@@ -19,14 +19,15 @@ struct Choix {
     enum Sorte { ouvrir, sauver } sorte = ouvrir;
     QString titre;
     QString filtre;
-    QString extension;  // default extension for a save chooser, without or with the dot
-    QString nom;        // the name the chooser shows first (its last pick)
+    QString extension; // default extension for a save chooser, without or with the dot
+    QString nom;       // the name the chooser shows first (its last pick)
 };
 
 // Shows a chooser; answers the chosen path, or an empty text when the user cancelled.
 QString choisitfichier(QWidget* parent, const Choix& choix);
 // Shows a message box with one OK button.
-void message(QWidget* parent, const QString& texte, const QString& titre = QStringLiteral("Tavrilog"));
+void message(QWidget* parent, const QString& texte,
+             const QString& titre = QStringLiteral("Tavrilog"));
 // Shows a text-input box; answers the text typed, or `valeur` when the user cancelled.
 QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur);
 // Opens the help page `fichier` of the folder `dossier` with the system's viewer; when the file
@@ -56,9 +57,10 @@ QString filtreqt(const QString& filtre);
 struct Crochets {
     std::function<QString(const Choix&)> choix;
     std::function<void(const QString& texte)> message;
-    std::function<QString(const QString& titre, const QString& invite, const QString& valeur)> saisie;
-    std::function<bool(const QString& chemin)> aide;  // answers whether the page opened
+    std::function<QString(const QString& titre, const QString& invite, const QString& valeur)>
+        saisie;
+    std::function<bool(const QString& chemin)> aide; // answers whether the page opened
 };
 Crochets& crochets();
 
-}  // namespace ui
+} // namespace ui

@@ -1,0 +1,99 @@
+#include "dossier.h"
+#include "ulangue.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+class Langue : public ::testing::Test {
+protected:
+    void SetUp() override { reinitialiselangue(); }
+    void TearDown() override { reinitialiselangue(); }
+    Dossier dossier;
+};
+
+TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
+    const auto& cles = cleslangue();
+    EXPECT_EQ(cles.size(), 82u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 82u);
+    EXPECT_EQ(tl("html"), "HTML");
+    EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
+    EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
+    EXPECT_EQ(tl("fbin_cb_sbin7"), "(sortie binaire 7)");
+    EXPECT_THROW(tl("nokey"), std::out_of_range);
+}
+
+TEST_F(Langue, LinesReplaceOnlyExactKeys) {
+    const struct {
+        const char* ligne;
+        const char* texte; // of mf_ouvrir afterwards
+    } cas[] = {
+        {"mf_ouvrir=Open", "Open"},
+        {"mf_ouvrir = Open", "Ouvrir"},
+        {"MF_OUVRIR=Open", "Ouvrir"},
+        {"mf_ouvrir=Open=File", "Open=File"},
+        {"mf_ouvrir", ""},
+        {"mf_ouvrir=", ""},
+        {"mf_ouvrir=One\nmf_ouvrir=Two", "Two"},
+        {"# comment\n\nmf_ouvrir=Crlf\r\n", "Crlf"},
+        {"x=1\rmf_ouvrir=Cr\r", "Cr"},
+        {"", "Ouvrir"},
+    };
+    for (const auto& c : cas) {
+        reinitialiselangue();
+        chargelangue(dossier.ecris("a.lng", c.ligne));
+        EXPECT_EQ(tl("mf_ouvrir"), c.texte) << c.ligne;
+    }
+}
+
+TEST_F(Langue, ByteOrderMarkSpoilsOnlyTheFirstLine) {
+    chargelangue(dossier.ecris("bom.lng", "\xEF\xBB\xBFhtml=AIDE\r\nmf_quitter=Quit\r\n"));
+    EXPECT_EQ(tl("html"), "HTML");
+    EXPECT_EQ(tl("mf_quitter"), "Quit");
+}
+
+TEST_F(Langue, SuccessiveFilesAccumulate) {
+    chargelangue(dossier.ecris("1.lng", "mf_ouvrir=Open\nmf_quitter=Quit\n"));
+    chargelangue(dossier.ecris("2.lng", "mf_quitter=Exit\n"));
+    EXPECT_EQ(tl("mf_ouvrir"), "Open");
+    EXPECT_EQ(tl("mf_quitter"), "Exit");
+}
+
+TEST_F(Langue, JunkIsReadWithoutHarm) {
+    std::string junk(1 << 20, 'x');
+    junk += "=y\n";
+    junk += std::string("mf_ouvrir=a\0b", 13);
+    junk += "\nbbok";
+    for (int i = 0; i < 256; ++i)
+        junk += static_cast<char>(i);
+    chargelangue(dossier.ecris("junk.lng", junk));
+    EXPECT_EQ(tl("mf_ouvrir"), std::string("a\0b", 3));
+    EXPECT_EQ(tl("bbok"), "OK");
+}
+
+TEST_F(Langue, UnreadableFileIsAnErrorWithTheSystemMessage) {
+    try {
+        chargelangue(dossier.chemin("missing.lng"));
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("No such file or directory"), std::string::npos)
+            << e.what();
+        EXPECT_NE(std::string(e.what()).find("missing.lng"), std::string::npos);
+    }
+    EXPECT_THROW(chargelangue(dossier.racine().string()), std::runtime_error);
+}
+
+TEST_F(Langue, LongPathsAreUsedWhole) {
+    std::string nom(100, 'd');
+    std::filesystem::create_directories(dossier.chemin(nom + "/" + nom + "/" + nom));
+    const std::string chemin =
+        dossier.ecris(nom + "/" + nom + "/" + nom + "/fr.lng", "mf_ouvrir=Long\n");
+    ASSERT_GT(chemin.size(), 255u);
+    chargelangue(chemin);
+    EXPECT_EQ(tl("mf_ouvrir"), "Long");
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include "nombres.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+class Separateur : public ::testing::Test {
+protected:
+    void TearDown() override { fixeseparateurdecimal('.'); }
+};
+
+TEST(Textevaleur, GeneralFormat) {
+    const struct {
+        double valeur;
+        const char* texte;
+    } cas[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {1.5, "1.5"},
+        {-250, "-250"},
+        {0.00001, "0.00001"},
+        {0.000001, "1E-6"},
+        {1.5e-7, "1.5E-7"},
+        {-1.5e-7, "-1.5E-7"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {1.5e17, "1.5E17"},
+        {1e15, "1E15"},
+        {2e15, "2E15"},
+        {999999999999999, "999999999999999"},
+        {123456789012345.6, "123456789012346"},
+        {0.1 + 0.2, "0.3"},
+        {100, "100"},
+        {1e-300, "1E-300"},
+        {1.7976931348623157e308, "1.79769313486232E308"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(textevaleur(c.valeur), c.texte) << c.valeur;
+}
+
+TEST(Textevaleur, ReadsBackThroughTheSettingsReader) {
+    for (double v : {0.5, -2.25, 1e-6, 1.5e17, 1.0 / 3, 123.456, 1e-5})
+        EXPECT_NEAR(lirereel(textevaleur(v)), v, std::abs(v) * 1e-14) << v;
+}
+
+TEST_F(Separateur, FixedDecimals) {
+    EXPECT_EQ(textefixe(1.5, 3, '.'), "1.500");
+    EXPECT_EQ(textefixe(1.5, 3, ','), "1,500");
+    EXPECT_EQ(textefixe(-12.25, 5), "-12.25000");
+    EXPECT_EQ(textefixe(2.0034, 3), "2.003");
+    EXPECT_EQ(textefixe(0.0005, 3), "0.001"); // rounded, not cut
+    EXPECT_EQ(textefixe(-777, 3), "-777.000");
+}
+
+TEST_F(Separateur, SettingsDecimalsFollowTheRegionalSeparator) {
+    EXPECT_EQ(textereelconfig(0.5), "0.5");
+    fixeseparateurdecimal(',');
+    EXPECT_EQ(textereelconfig(0.5), "0,5");
+    EXPECT_EQ(textereelconfig(1), "1");
+    EXPECT_EQ(textereelconfig(1.5e-7), "1,5E-7");
+}
+
+TEST(Lireentier, AcceptsBlanksAndSignsOnly) {
+    const struct {
+        const char* texte;
+        int valeur;
+    } bons[] = {{"12", 12},
+                {"-1", -1},
+                {"  7", 7},
+                {"+3", 3},
+                {"2147483647", 2147483647},
+                {"-2147483648", -2147483647 - 1}};
+    for (const auto& c : bons)
+        EXPECT_EQ(lireentier(c.texte), c.valeur) << c.texte;
+    for (const char* mauvais :
+         {"", "abc", "1.5", "12 ", "1e3", "--1", "+-1", "2147483648", " ", "-"}) {
+        try {
+            lireentier(mauvais);
+            ADD_FAILURE() << mauvais;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "\"" + std::string(mauvais) + "\" is an invalid integer");
+        }
+    }
+}
+
+TEST_F(Separateur, DecimalReaderUsesOnlyTheRegionalSeparator) {
+    const struct {
+        char separateur;
+        const char* texte;
+        double valeur;
+    } bons[] = {
+        {'.', "0.5", 0.5},       {'.', " 2.5 ", 2.5}, {'.', "1E-6", 1e-6},     {'.', "-3", -3},
+        {'.', "1.5E17", 1.5e17}, {',', "0,5", 0.5},   {',', "1,5E-7", 1.5e-7}, {',', "1", 1},
+    };
+    for (const auto& c : bons) {
+        fixeseparateurdecimal(c.separateur);
+        EXPECT_DOUBLE_EQ(lirereel(c.texte), c.valeur) << c.texte;
+    }
+    const struct {
+        char separateur;
+        const char* texte;
+    } mauvais[] = {{'.', "0,5"}, {',', "0.5"}, {'.', "1,000.5"}, {'.', ""},      {'.', "abc"},
+                   {'.', "1E"},  {'.', "inf"}, {'.', "nan"},     {'.', "1e999"}, {'.', "0x10"}};
+    for (const auto& c : mauvais) {
+        fixeseparateurdecimal(c.separateur);
+        try {
+            lirereel(c.texte);
+            ADD_FAILURE() << c.texte;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "\"" + std::string(c.texte) + "\" is an invalid float");
+        }
+    }
+}
+
+TEST(Lirereeldonnees, LenientAboutCommasAndControlCharacters) {
+    EXPECT_DOUBLE_EQ(lirereeldonnees("1,25"), 1.25);
+    EXPECT_DOUBLE_EQ(lirereeldonnees("\t 2.5\r"), 2.5);
+    EXPECT_DOUBLE_EQ(lirereeldonnees("1E-3"), 0.001);
+    EXPECT_DOUBLE_EQ(lirereeldonnees("+2e+1"), 20);
+    for (const char* mauvais : {"", "abc", "1,2,3", "1 000", "--1"}) {
+        EXPECT_THROW(lirereeldonnees(mauvais), std::invalid_argument) << mauvais;
+    }
+    try {
+        lirereeldonnees("1,2,3");
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "\"1.2.3\" is an invalid float");
+    }
+}
+
+} // namespace
