@@ -1,0 +1,77 @@
+#include "demarrage.h"
+
+#include "nombres.h"
+#include "seams.h"
+#include "uconfig.h"
+#include "udialmat.h"
+#include "udialsaf.h"
+#include "udialsav.h"
+#include "udialsbin.h"
+#include "udialtemps.h"
+#include "ulangue.h"
+#include "umglz.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLocale>
+
+void creefenetres() {
+    Fmglz = new TFmglz();
+    f_dialmat = new Tf_dialmat(Fmglz);
+    fdialtemps = new Tfdialtemps(Fmglz);
+    FSAF = new TFSAF(Fmglz);
+    fdialsbin = new Tfdialsbin(Fmglz);
+    FSAV = new TFSAV(Fmglz);
+}
+
+void detruisfenetres() {
+    delete Fmglz;
+    Fmglz = nullptr;
+    f_dialmat = nullptr;
+    fdialtemps = nullptr;
+    FSAF = nullptr;
+    fdialsbin = nullptr;
+    FSAV = nullptr;
+}
+
+void litfichiersdemarrage(const std::vector<std::string>& arguments, const std::string& dossier) {
+    for (const Fichierdemarrage& fichier : fichiersdemarrage(arguments, dossier)) {
+        ui::protege([&] {
+            if (fichier.genre == Genrefichier::langue) {
+                chargelangue(fichier.chemin);
+                Fmglz->MI_changelangue();
+            } else {
+                chargeconfig(fichier.chemin);
+            }
+        });
+    }
+}
+
+namespace {
+
+char separateursysteme() {
+    const QString point = QLocale::system().decimalPoint();
+    return point == QLatin1String(",") ? ',' : '.';
+}
+
+} // namespace
+
+int demarre(int argc, char** argv, QObject* sonde) {
+    // The arguments as the system gave them, before Qt takes out the options it knows.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrilog/tavrilog.png")));
+    fixeseparateurdecimal(separateursysteme());
+
+    creefenetres();
+    QObject::connect(Fmglz, &TFmglz::ferme, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+    litfichiersdemarrage(arguments);
+
+    if (sonde) Fmglz->installEventFilter(sonde);
+    Fmglz->show();
+    const int resultat = QApplication::exec();
+    detruisfenetres();
+    return resultat;
+}

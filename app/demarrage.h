@@ -1,0 +1,24 @@
+// The start-up sequence of the program, in parts that tests and the start-up benchmark call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QObject;
+
+// Creates the six long-lived windows in their order: Fmglz, f_dialmat, fdialtemps, FSAF,
+// fdialsbin, FSAV. The dialogs are hidden children of the main window.
+void creefenetres();
+// Deletes them (the main window takes its dialogs along).
+void detruisfenetres();
+
+// Reads the language and settings files named in `arguments`, then the default files of
+// `dossier`, in that order. Each file is read on its own: a file that cannot be read shows its
+// message and the next one is read. The main menu takes the texts after each language file.
+void litfichiersdemarrage(const std::vector<std::string>& arguments,
+                          const std::string& dossier = ".");
+
+// The whole program: the application, its icon and regional separator, the windows, the files,
+// the event loop until the main window is closed. `sonde`, when given, is installed as an event
+// filter on the main window before it is shown (the start-up benchmark watches its first paint).
+int demarre(int argc, char** argv, QObject* sonde = nullptr);

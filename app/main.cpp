@@ -1,0 +1,5 @@
+#include "demarrage.h"
+
+int main(int argc, char** argv) {
+    return demarre(argc, argv);
+}

@@ -1,0 +1,230 @@
+#include "umglz.h"
+
+#include "bandeau.h"
+#include "uconfig.h"
+#include "udialmat.h"
+#include "udialsaf.h"
+#include "udialsav.h"
+#include "udialsbin.h"
+#include "udialtemps.h"
+#include "ulangue.h"
+#include "umglz_rep.h"
+#include "uvariables.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QTimer>
+
+TFmglz* Fmglz = nullptr;
+
+namespace {
+
+QString texte(const char* cle) {
+    return QString::fromStdString(tl(cle));
+}
+
+} // namespace
+
+QString texteapropos() {
+    return QStringLiteral("Tavrilog\r"
+                          "L'équipe de développement de Tavrilog, 2026\r"
+                          "contact@tavrilog.org");
+}
+
+TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Fmglz"));
+    move(360, 37);
+    resize(475, 89);
+
+    QMenu* fichier = sousmenu("mi_fichier");
+    mi_fichier = fichier->menuAction();
+    mi_ouvrir = element(fichier, "mi_ouvrir", &TFmglz::mi_ouvrirClick);
+    mi_quitter = element(fichier, "mi_quitter", &TFmglz::mi_quitterClick);
+
+    QMenu* reglages = sousmenu("mi_Reglages");
+    mi_Reglages = reglages->menuAction();
+    connect(reglages, &QMenu::aboutToShow, this,
+            [this] { ui::protege([this] { mi_ReglagesClick(); }); });
+    MI_temporel = element(reglages, "MI_temporel", &TFmglz::MI_temporelClick);
+    MI_Cadrages = element(reglages, "MI_Cadrages", &TFmglz::MI_CadragesClick);
+    MI_Cadrages->setVisible(false);
+    mi_principal = element(reglages, "mi_principal", &TFmglz::mi_principalClick);
+    mi_auxiliaire = element(reglages, "mi_auxiliaire", &TFmglz::mi_auxiliaireClick);
+    mi_supplement = element(reglages, "mi_supplement", &TFmglz::mi_supplementClick);
+    mi_sav = element(reglages, "mi_sav", &TFmglz::mi_savClick);
+    mi_SAF = element(reglages, "mi_SAF", &TFmglz::mi_SAFClick);
+    mi_sbin = element(reglages, "mi_sbin", &TFmglz::mi_sbinClick);
+    mi_fmemo = element(reglages, "mi_fmemo", nullptr);
+    mi_fmemo->setText(QStringLiteral("f. memo ?"));
+    mi_fmemo->setCheckable(true); // Qt inverts the mark at each click
+    mi_fmemo->setChecked(false);
+
+    QMenu* mesures = sousmenu("mi_mesures");
+    mi_mesures = mesures->menuAction();
+    MI_Faitmesures = element(mesures, "MI_Faitmesures", &TFmglz::MI_FaitmesuresClick);
+
+    QMenu* interro = sousmenu("MI_interro");
+    MI_interro = interro->menuAction();
+    MI_interro->setText(QStringLiteral("--?--"));
+    connect(interro, &QMenu::aboutToShow, this,
+            [this] { ui::protege([this] { MI_interroClick(); }); });
+    MI_aide = element(interro, "MI_aide", &TFmglz::MI_aideClick);
+    MI_aide->setShortcut(QKeySequence(Qt::Key_F1));
+    MI_aide->setShortcutContext(Qt::ApplicationShortcut);
+    MI_choixlangue = element(interro, "MI_choixlangue", &TFmglz::MI_choixlangueClick);
+    MI_apropos = element(interro, "MI_apropos", &TFmglz::MI_aproposClick);
+    MI_sauveconfig = element(interro, "MI_sauveconfig", &TFmglz::MI_sauveconfigClick);
+    MI_chargeconfig = element(interro, "MI_chargeconfig", &TFmglz::MI_chargeconfigClick);
+
+    ODchangelangue.filtre = QStringLiteral("fichier de langue|*.lng");
+    ODchangelangue.extension = QStringLiteral(".lng");
+    SDsauveconfig.sorte = ui::Choix::sauver;
+    SDsauveconfig.filtre = QStringLiteral("configuration|*.cfg");
+    ODchargeconfig.filtre = QStringLiteral("configuration *.cfg|*.cfg");
+    ODlitfichier.titre = QStringLiteral("Ouvrir un fichier");
+    ODlitfichier.filtre =
+        QStringLiteral("fichiers textes (*.csv, *.tab, *.txt)|*.csv;*.CSV;*.tab;*.TAB;*.txt;*.TXT");
+
+    IdleTimer1 = new QTimer(this);
+    IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
+    IdleTimer1->setInterval(1000);
+    connect(IdleTimer1, &QTimer::timeout, this, &TFmglz::IdleTimer1Timer);
+    IdleTimer1->start();
+
+    assignechaines();
+}
+
+QMenu* TFmglz::sousmenu(const char* nom) {
+    QMenu* menu = menuBar()->addMenu(QString());
+    menu->setObjectName(QString::fromLatin1(nom));
+    menu->menuAction()->setObjectName(QString::fromLatin1(nom));
+    return menu;
+}
+
+QAction* TFmglz::element(QMenu* menu, const char* nom, void (TFmglz::*handler)()) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(QString::fromLatin1(nom));
+    if (handler)
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ui::protege([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void TFmglz::assignechaines() {
+    setWindowTitle(QStringLiteral("Tavrilog"));
+    captions();
+}
+
+void TFmglz::MI_changelangue() {
+    captions();
+}
+
+void TFmglz::captions() {
+    mi_fichier->setText(texte("menufichier"));
+    mi_ouvrir->setText(texte("mf_ouvrir"));
+    mi_quitter->setText(texte("mf_quitter"));
+    mi_Reglages->setText(texte("menureglages"));
+    MI_temporel->setText(texte("mr_temps"));
+    MI_Cadrages->setText(texte("mr_cadrages"));
+    mi_principal->setText(texte("mr_matprinc"));
+    mi_auxiliaire->setText(texte("mr_mataux"));
+    mi_supplement->setText(texte("mr_matsup"));
+    mi_sav->setText(texte("mr_savariable"));
+    mi_SAF->setText(texte("mr_safixe"));
+    mi_sbin->setText(texte("mr_sbin"));
+    mi_mesures->setText(texte("menumesures"));
+    MI_Faitmesures->setText(texte("mm_acquisition"));
+    MI_aide->setText(texte("ma_aide"));
+    MI_choixlangue->setText(texte("ma_langue"));
+    MI_apropos->setText(texte("ma_apropos"));
+    MI_sauveconfig->setText(texte("ma_sauveconfig"));
+    MI_chargeconfig->setText(texte("ma_chargeconfig"));
+}
+
+void TFmglz::IdleTimer1Timer() {
+    // While the error report of a faulty tick is open, its modal loop keeps the timer running:
+    // later ticks wait for it to be closed rather than pile up one message box per period.
+    if (entick) return;
+    entick = true;
+    IdleTimer1->setInterval(delaibandeau * 1000);
+    ui::protege([this] { setWindowTitle(QString::fromStdString(textebandeau())); });
+    entick = false;
+}
+
+std::string TFmglz::choisit(ui::Choix& choix) {
+    const QString chemin = ui::choisitfichier(this, choix);
+    if (chemin.isEmpty()) return {};
+    choix.nom = chemin;
+    return QFile::encodeName(chemin).toStdString();
+}
+
+void TFmglz::mi_ouvrirClick() {
+    const std::string chemin = choisit(ODlitfichier);
+    if (chemin.empty()) return;
+    creerepere()->importe(chemin);
+}
+
+void TFmglz::mi_quitterClick() {
+    close();
+}
+
+void TFmglz::MI_temporelClick() {
+    fdialtemps->ouvre();
+}
+
+void TFmglz::MI_CadragesClick() {
+    ui::message(this, QStringLiteral("Fonction encore inexistante : Tavrilog : Réglages Cadrages"));
+}
+
+void TFmglz::mi_principalClick() {
+    f_dialmat->ouvre(1);
+}
+void TFmglz::mi_auxiliaireClick() {
+    f_dialmat->ouvre(2);
+}
+void TFmglz::mi_supplementClick() {
+    f_dialmat->ouvre(3);
+}
+void TFmglz::mi_savClick() {
+    FSAV->ouvre();
+}
+void TFmglz::mi_SAFClick() {
+    FSAF->ouvre();
+}
+void TFmglz::mi_sbinClick() {
+    fdialsbin->ouvre();
+}
+
+void TFmglz::MI_FaitmesuresClick() {
+    creerepere()->demarremesures();
+}
+
+void TFmglz::MI_aideClick() {
+    ui::ouvreaide(tl("html"), "tavrilog_general.html");
+}
+
+void TFmglz::MI_choixlangueClick() {
+    const std::string chemin = choisit(ODchangelangue);
+    if (!chemin.empty()) chargelangue(chemin);
+    MI_changelangue();
+}
+
+void TFmglz::MI_aproposClick() {
+    ui::message(this, texteapropos());
+}
+
+void TFmglz::MI_sauveconfigClick() {
+    const std::string chemin = choisit(SDsauveconfig);
+    if (!chemin.empty()) sauveconfig(chemin);
+}
+
+void TFmglz::MI_chargeconfigClick() {
+    const std::string chemin = choisit(ODchargeconfig);
+    if (!chemin.empty()) chargeconfig(chemin);
+}
+
+void TFmglz::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit ferme();
+}

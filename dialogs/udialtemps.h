@@ -1,0 +1,38 @@
+// The timing dialog: the interval between measurements, the number of measurements of a series
+// and the period of the live display.
+#pragma once
+
+#include <QDialog>
+
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+class Tfdialtemps : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfdialtemps(QWidget* parent = nullptr);
+
+    // Opening: the three boxes from the shared settings, the texts from the language texts, then
+    // the dialog shown modally.
+    void ouvre();
+    // The opening steps without showing the dialog.
+    void prepare();
+    // OK: the three boxes into the shared settings, then the dialog closes.
+    void BitBtn1Click();
+    // Annuler: the dialog closes, nothing is stored.
+    void BitBtn3Click();
+
+    QLabel* dt_intervallemesures;
+    QDoubleSpinBox* FSE_intervallemesures;
+    QLabel* dt_nbmesures;
+    QSpinBox* SEnbmesures;
+    QLabel* dt_intervallebandeau;
+    QSpinBox* SE_intervallebandeau;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+    QPushButton* BitBtn3;
+};
+
+extern Tfdialtemps* fdialtemps;
