@@ -1,7 +1,172 @@
 #include "udialmat.h"
 
+#include "ulangue.h"
+#include "upilotes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStyle>
+
 Tf_dialmat* f_dialmat = nullptr;
 
-Tf_dialmat::Tf_dialmat(QWidget* parent) : QDialog(parent) {}
+namespace {
 
-void Tf_dialmat::ouvre(int) { exec(); }
+QString qs(const std::string& texte) {
+    return QString::fromStdString(texte);
+}
+
+// Index of the selected line, -1 when none (the current line alone is not a selection).
+int ligneselectionnee(const QListWidget* liste) {
+    const QList<QListWidgetItem*> choisies = liste->selectedItems();
+    return choisies.isEmpty() ? -1 : liste->row(choisies.constFirst());
+}
+
+} // namespace
+
+Tf_dialmat::Tf_dialmat(QWidget* parent) : QDialog(parent) {
+    construit();
+}
+
+void Tf_dialmat::construit() {
+    setObjectName(QStringLiteral("f_dialmat"));
+    setWindowTitle(QStringLiteral("choix matériel"));
+    setFixedSize(400, 300);
+    move(405, 249);
+
+    auto label = [this](const char* nom, const QString& texte, QRect place) {
+        auto* l = new QLabel(texte, this);
+        l->setObjectName(QLatin1String(nom));
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(place);
+        return l;
+    };
+    auto bouton = [this](const char* nom, const QString& texte, QRect place) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QLatin1String(nom));
+        b->setGeometry(place);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    lcm_detailpilote =
+        label("lcm_detailpilote", QStringLiteral("lcm_detailpilote"), {7, 8, 385, 16});
+    dm_choixvoie = label("dm_choixvoie", QStringLiteral("Choix voie"), {4, 24, 240, 16});
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setGeometry(0, 40, 144, 250);
+    dm_boutonpilote =
+        bouton("dm_boutonpilote", QStringLiteral("dm_boutonpilote"), {248, 40, 129, 39});
+    dm_boutoncalibration =
+        bouton("dm_boutoncalibration", QStringLiteral("dm_boutoncalibration"), {248, 88, 115, 57});
+    dm_fonctransf =
+        label("dm_fonctransf", QStringLiteral("Fonction de transformation =f(xP,xA,xS)"),
+              {160, 152, 240, 16});
+    Editfonction = new QLineEdit(QStringLiteral("z"), this);
+    Editfonction->setObjectName(QStringLiteral("Editfonction"));
+    Editfonction->setGeometry(160, 168, 220, 23);
+    BitBtn1 = bouton("BitBtn1", QStringLiteral("&OK"), {144, 256, 79, 32});
+    BitBtn1->setDefault(true);
+    BitBtn2 = bouton("BitBtn2", QStringLiteral("Aide ?"), {224, 261, 74, 26});
+    BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BitBtn3 = bouton("BitBtn3", QStringLiteral("Abandonner"), {304, 256, 86, 31});
+    BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    setTabOrder(dm_boutonpilote, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, BitBtn3);
+    setTabOrder(BitBtn3, ListBox1);
+    setTabOrder(ListBox1, Editfonction);
+    setTabOrder(Editfonction, dm_boutoncalibration);
+
+    connect(dm_boutonpilote, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { dm_boutonpiloteClick(); }); });
+    connect(dm_boutoncalibration, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { dm_boutoncalibrationClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { BitBtn1Click(); }); });
+    connect(BitBtn2, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { BitBtn2Click(); }); });
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { BitBtn3Click(); }); });
+}
+
+void Tf_dialmat::ouvre(int numero) {
+    prepare(numero);
+    exec();
+}
+
+void Tf_dialmat::prepare(int numero) {
+    materielchoisi = numero;
+    Tpilote& m = materiel();
+    pilotechoisi = false;
+    ListBox1->clear();
+    Editfonction->setText(qs(m.chfonction));
+    const char* titre = materielchoisi == 2   ? "fdialmata"
+                        : materielchoisi == 3 ? "fdialmats"
+                                              : "fdialmatp";
+    setWindowTitle(qs(tl(titre)));
+    dm_choixvoie->setText(qs(tl("dm_choixvoie")));
+    dm_boutonpilote->setText(qs(tl("dm_boutonpilote")));
+    dm_boutoncalibration->setText(qs(tl("dm_boutoncalibration")));
+    dm_fonctransf->setText(qs(tl("dm_fonctransf")));
+    dm_boutoncalibration->setEnabled(m.calibrable);
+    lcm_detailpilote->setText(qs(m.detailpilote));
+    od_choixpil.filtre = qs(filtrepilotes());
+    od_choixpil.titre = qs(tl("dm_boutonpilote"));
+    if (m.utilise) listevoiesdans(true);
+    dm_boutonpilote->setFocus();
+}
+
+// Lists the device's channels; with `selectionne`, selects the line of its numvoie (nothing when
+// numvoie is not the index of a listed channel).
+void Tf_dialmat::listevoiesdans(bool selectionne) {
+    const Tpilote& m = materiel();
+    for (const std::string& nom : listevoies(m))
+        ListBox1->addItem(qs(nom));
+    if (selectionne && m.numvoie >= 0 && m.numvoie < ListBox1->count())
+        ListBox1->setCurrentRow(m.numvoie);
+}
+
+void Tf_dialmat::dm_boutonpiloteClick() {
+    ListBox1->clear();
+    const QString choisi = ui::choisitfichier(this, od_choixpil);
+    if (!choisi.isEmpty()) od_choixpil.nom = choisi;
+    if (od_choixpil.nom.isEmpty()) return;
+    Tpilote& m = materiel();
+    chargepilote(m, od_choixpil.nom.toStdString());
+    pilotechoisi = true;
+    if (m.fdetail != nullptr) {
+        m.detailpilote = detailde(m);
+        lcm_detailpilote->setText(qs(m.detailpilote));
+        listevoiesdans(false);
+    }
+}
+
+void Tf_dialmat::BitBtn1Click() {
+    Tpilote& m = materiel();
+    m.numvoie = ligneselectionnee(ListBox1);
+    m.utilise = m.numvoie >= 0;
+    m.chfonction = Editfonction->text().toStdString();
+    if (pilotechoisi) m.pilote = od_choixpil.nom.toStdString();
+    accept();
+}
+
+void Tf_dialmat::BitBtn2Click() {
+    ui::ouvreaide("HTML", "tavrilog_drivers_pas.html");
+}
+
+void Tf_dialmat::BitBtn3Click() {
+    Tpilote& m = materiel();
+    m.utilise = false;
+    m.numvoie = -1;
+    m.pilote.clear();
+    m.detailpilote.clear();
+    done(resultatabandon);
+}
+
+void Tf_dialmat::dm_boutoncalibrationClick() {
+    if (materielchoisi == 1 && P.calibrable) calibre(P, "qlsj");
+}

@@ -1,0 +1,310 @@
+// The device dialog: picking a driver, its channels, confirming, giving up, calibration.
+#include "aides.h"
+#include "udialmat.h"
+#include "ulangue.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace essai;
+
+class TestDialmat : public QObject {
+    Q_OBJECT
+
+    Selecteur selecteur;
+    QStringList messages, aides;
+    std::unique_ptr<Tf_dialmat> f;
+
+    QListWidget* liste() { return controle<QListWidget>(f.get(), "ListBox1"); }
+    QString detail() { return controle<QLabel>(f.get(), "lcm_detailpilote")->text(); }
+    QPushButton* boutoncalibration() {
+        return controle<QPushButton>(f.get(), "dm_boutoncalibration");
+    }
+    void choisit(const QString& chemin) {
+        selecteur.reponses << chemin;
+        clique(f.get(), "dm_boutonpilote");
+    }
+
+private slots:
+    void init() {
+        selecteur = {};
+        messages.clear();
+        aides.clear();
+        remetazero(selecteur, messages, aides);
+        effacejournal();
+        f = std::make_unique<Tf_dialmat>();
+    }
+    void cleanup() {
+        f.reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    }
+
+    void choisitlisteetconfirme_data() {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<QString>("fonction");
+        QTest::newRow("P") << 1 << "Matériel principal"
+                           << "xP";
+        QTest::newRow("A") << 2 << "Matériel auxiliaire"
+                           << "xA";
+        QTest::newRow("S") << 3 << "Matériel supplémentaire"
+                           << "xS";
+    }
+    void choisitlisteetconfirme() {
+        QFETCH(int, numero);
+        QFETCH(QString, titre);
+        QFETCH(QString, fonction);
+        Tpilote& m = numero == 1 ? P : numero == 2 ? A : S;
+
+        f->prepare(numero);
+        QCOMPARE(materielchoisi, numero);
+        QCOMPARE(f->windowTitle(), titre);
+        QCOMPARE(controle<QLineEdit>(f.get(), "Editfonction")->text(), fonction);
+        QVERIFY(!boutoncalibration()->isEnabled());
+
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        QCOMPARE(selecteur.vus.at(0).filtre, QStringLiteral("pilote= *.so |*.so"));
+        QCOMPARE(lignes(liste()), (QStringList{"voie 0", "voie 1"}));
+        QCOMPARE(selection(liste()), -1);
+        QCOMPARE(detail(), QStringLiteral("Pilote de test à deux voies"));
+        QCOMPARE(m.detailpilote, std::string("Pilote de test à deux voies"));
+        // Binding happens at once; the rest waits for OK, and the button keeps its opening state.
+        QVERIFY(m.fdetail != nullptr);
+        QVERIFY(!m.utilise);
+        QCOMPARE(m.pilote, std::string());
+        QVERIFY(!boutoncalibration()->isEnabled());
+
+        liste()->setCurrentRow(1);
+        controle<QLineEdit>(f.get(), "Editfonction")->setText(QStringLiteral(" 2*xp+ (1"));
+        clique(f.get(), "BitBtn1");
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(m.numvoie, 1);
+        QVERIFY(m.utilise);
+        QCOMPARE(m.chfonction, std::string(" 2*xp+ (1"));
+        QCOMPARE(m.pilote, std::string(FIXTURE_DEUXVOIES));
+
+        f->prepare(numero);
+        QCOMPARE(lignes(liste()), (QStringList{"voie 0", "voie 1"}));
+        QCOMPARE(selection(liste()), 1);
+        QVERIFY(boutoncalibration()->isEnabled());
+        QCOMPARE(detail(), QStringLiteral("Pilote de test à deux voies"));
+    }
+
+    void confirmesansvoiemethorsusage() {
+        P.utilise = true;
+        P.numvoie = 0;
+        f->prepare(1);
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        clique(f.get(), "BitBtn1");
+        QCOMPARE(P.numvoie, -1);
+        QVERIFY(!P.utilise);
+    }
+
+    void abandonnegardelaliaison() {
+        f->prepare(1);
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        liste()->setCurrentRow(0);
+        clique(f.get(), "BitBtn1");
+        P.chfonction = "3*xp";
+
+        f->prepare(1);
+        clique(f.get(), "BitBtn3");
+        QCOMPARE(f->result(), Tf_dialmat::resultatabandon);
+        QVERIFY(!P.utilise);
+        QCOMPARE(P.numvoie, -1);
+        QCOMPARE(P.pilote, std::string());
+        QCOMPARE(P.detailpilote, std::string());
+        QCOMPARE(P.chfonction, std::string("3*xp"));
+        QVERIFY(P.fnom != nullptr);
+
+        // Bound but out of use: the next opening lists nothing.
+        f->prepare(1);
+        QCOMPARE(liste()->count(), 0);
+        QCOMPARE(detail(), QString());
+    }
+
+    // After a good driver, a file that gives no usable library leaves the list empty; the
+    // description changes only when the new library has one. OK then puts the device out of use.
+    void fichiersinutilisables_data() {
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<QString>("detailattendu");
+        const QString avant = QStringLiteral("Pilote de test à deux voies");
+        QTest::newRow("sans stddetail") << QStringLiteral(FIXTURE_SANSDETAIL) << avant;
+        QTest::newRow("rien exporté") << QStringLiteral(FIXTURE_VIDE) << avant;
+        QTest::newRow("pas une bibliothèque") << QStringLiteral("texte") << avant;
+        QTest::newRow("introuvable") << QStringLiteral("/nulle/part/pilote.so") << avant;
+        QTest::newRow("sans stdnead")
+            << QStringLiteral(FIXTURE_DETAILSEUL) << QStringLiteral("description seule");
+        QTest::newRow("voie 0 nommée court")
+            << QStringLiteral(FIXTURE_COURTE) << QStringLiteral("nom court");
+    }
+    void fichiersinutilisables() {
+        QFETCH(QString, fichier);
+        QFETCH(QString, detailattendu);
+        QTemporaryDir dossier;
+        if (fichier == QLatin1String("texte")) {
+            fichier = dossier.filePath(QStringLiteral("faux.so"));
+            QFile t(fichier);
+            QVERIFY(t.open(QIODevice::WriteOnly));
+            t.write("pas un pilote\n");
+        }
+        f->prepare(1);
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        liste()->setCurrentRow(1);
+        choisit(fichier);
+        QCOMPARE(liste()->count(), 0);
+        QCOMPARE(detail(), detailattendu);
+        clique(f.get(), "BitBtn1");
+        QVERIFY(!P.utilise);
+        QCOMPARE(P.numvoie, -1);
+        QCOMPARE(lirexP(), 0.0);
+    }
+
+    void listebornee() {
+        f->prepare(2);
+        choisit(QStringLiteral(FIXTURE_TOUTESVOIES));
+        QCOMPARE(liste()->count(), voiesmax);
+        QCOMPARE(liste()->item(255)->text(), QStringLiteral("voie 255"));
+    }
+
+    // The chooser is shared: it starts empty and then offers the last file picked, for whichever
+    // device; closing it without a choice keeps that name.
+    void selecteurpartage() {
+        f->prepare(1);
+        clique(f.get(), "dm_boutonpilote"); // cancelled, nothing picked yet
+        QVERIFY(P.hpilote == nullptr);
+        QCOMPARE(liste()->count(), 0);
+        QCOMPARE(selecteur.vus.at(0).nom, QString());
+
+        f->prepare(2);
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        f->prepare(3);
+        clique(f.get(), "dm_boutonpilote"); // cancelled
+        QCOMPARE(selecteur.vus.at(2).nom, QStringLiteral(FIXTURE_DEUXVOIES));
+        QCOMPARE(lignes(liste()), (QStringList{"voie 0", "voie 1"}));
+    }
+
+    // OK in an opening without a pick keeps the driver file the device had, instead of the
+    // chooser's name (empty at first, then whatever was picked for another device).
+    void okgardelepilotesanschoix() {
+        QTemporaryDir dossier;
+        lisconfig(dossier, "pilotep=" FIXTURE_DEUXVOIES "\r\nnumvoiep=1\r\n");
+        f->prepare(1);
+        QCOMPARE(selection(liste()), 1);
+        QCOMPARE(detail(), QString()); // a settings file gives no description
+        clique(f.get(), "BitBtn1");
+        QCOMPARE(P.pilote, std::string(FIXTURE_DEUXVOIES));
+
+        f->prepare(2);
+        choisit(QStringLiteral(FIXTURE_TOUTESVOIES));
+        liste()->setCurrentRow(3);
+        clique(f.get(), "BitBtn1");
+        QCOMPARE(A.pilote, std::string(FIXTURE_TOUTESVOIES));
+
+        f->prepare(1);
+        clique(f.get(), "BitBtn1");
+        QCOMPARE(P.pilote, std::string(FIXTURE_DEUXVOIES));
+        QVERIFY(P.utilise);
+        QCOMPARE(P.numvoie, 1);
+    }
+
+    void voiehorsliste() {
+        QTemporaryDir dossier;
+        lisconfig(dossier, "pilotep=" FIXTURE_DEUXVOIES "\r\nnumvoiep=7\r\n");
+        f->prepare(1);
+        QCOMPARE(liste()->count(), 2);
+        QCOMPARE(selection(liste()), -1);
+    }
+
+    // The button calls P's calibration only, with "qlsj", and only when P can be calibrated.
+    void calibration_data() {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("fichier");
+        QTest::addColumn<bool>("actif");
+        QTest::addColumn<QString>("appels");
+        QTest::newRow("P") << 1 << QStringLiteral(FIXTURE_DEUXVOIES) << true << "qlsj;";
+        QTest::newRow("A") << 2 << QStringLiteral(FIXTURE_DEUXVOIES) << true << "";
+        QTest::newRow("S") << 3 << QStringLiteral(FIXTURE_DEUXVOIES) << true << "";
+        QTest::newRow("P sans calibration") << 1 << QStringLiteral(FIXTURE_COURTE) << false << "";
+    }
+    void calibration() {
+        QFETCH(int, numero);
+        QFETCH(QString, fichier);
+        QFETCH(bool, actif);
+        QFETCH(QString, appels);
+        f->prepare(numero);
+        choisit(fichier);
+        f->prepare(numero);
+        QCOMPARE(boutoncalibration()->isEnabled(), actif);
+        effacejournal();
+        f->dm_boutoncalibrationClick();
+        QCOMPARE(QString::fromStdString(journal()), appels);
+    }
+
+    void pilotedexemple() {
+#ifndef PCPROBE
+        QSKIP("the sample driver is not built");
+#else
+        f->prepare(1);
+        choisit(QStringLiteral(PCPROBE));
+        QCOMPARE(lignes(liste()), (QStringList{"date.heure", "millisecondes", "secondes dans min",
+                                               "valeur de la SA"}));
+        QVERIFY(!detail().isEmpty());
+        QVERIFY(!boutoncalibration()->isEnabled()); // its state is set at opening only
+        liste()->setCurrentRow(1);
+        clique(f.get(), "BitBtn1");
+        f->prepare(1);
+        QCOMPARE(liste()->currentItem()->text(), QStringLiteral("millisecondes"));
+        QVERIFY(boutoncalibration()->isEnabled());
+        clique(f.get(), "dm_boutoncalibration");
+#endif
+    }
+
+    void clavier() {
+        f->prepare(1);
+        QList<QWidget*> ordre;
+        QWidget* w = controle<QWidget>(f.get(), "dm_boutonpilote");
+        for (int i = 0; i < 7; ++i) {
+            ordre << w;
+            do
+                w = w->nextInFocusChain();
+            while (!(w->focusPolicy() & Qt::TabFocus));
+        }
+        QStringList noms;
+        for (QWidget* x : ordre)
+            noms << x->objectName();
+        QCOMPARE(noms, (QStringList{"dm_boutonpilote", "BitBtn1", "BitBtn2", "BitBtn3", "ListBox1",
+                                    "Editfonction", "dm_boutoncalibration"}));
+
+        // Enter confirms, even with the focus on the driver button as the dialog opens.
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QTest::keyClick(controle<QWidget>(f.get(), "dm_boutonpilote"), Qt::Key_Return);
+        QVERIFY(selecteur.vus.isEmpty());
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QVERIFY(!f->isVisible());
+    }
+
+    void textesbruts() {
+        fixetexte("dm_choixvoie", "<b>gras</b>");
+        f->prepare(1);
+        QVERIFY(etiquettesbrutes(f.get()));
+        QCOMPARE(controle<QLabel>(f.get(), "dm_choixvoie")->text(), QStringLiteral("<b>gras</b>"));
+    }
+
+    // Help comes from the fixed folder "HTML", whatever the language file says.
+    void aide() {
+        Dossieraide dossier;
+        fixetexte("html", "Aide");
+        f->prepare(1);
+        clique(f.get(), "BitBtn2");
+        QCOMPARE(aides, QStringList{QStringLiteral("HTML/tavrilog_drivers_pas.html")});
+    }
+};
+
+QTEST_MAIN(TestDialmat)
+#include "test_dialmat.moc"
