@@ -1,9 +1,496 @@
+// The evaluator rewrites text. After the preparation four passes run over the expression:
+//   1. function calls and PI, left to right;
+//   2. powers and factorials, right to left, in place;
+//   3. bracket groups, products and quotients, left to right;
+//   4. sums and differences, left to right, at full precision.
+// Passes 1 to 3 write each result back into the text with nine decimals (textecalcul.h), so
+// every intermediate value is rounded to nine decimals and a number written directly before a
+// bracket group joins its digits: 2(3) is 23. A character a pass does not know ends that pass;
+// what was built before it is used. All arithmetic is done in long double (x87 extended).
+
 #include "ucalcul.h"
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 
-// Placeholder until the evaluator lands.
-double calcule(std::string_view) { throw std::logic_error("calcule: not built yet"); }
-void fixediagnosticcalcul(std::function<void(std::string_view)>) {}
-std::string substitue(std::string_view e, double, double, double) { return std::string(e); }
-std::string substitue(std::string_view e, double, double, double, double) { return std::string(e); }
+#include "nombres.h"
+#include "textecalcul.h"
+
+namespace {
+
+constexpr long double pi = 3.141592653589793238462643383279502884L;
+// The divisor of the decimal logarithm: this ten-digit value, not ln 10 at full precision.
+constexpr long double diviseurlog = 2.302585093L;
+constexpr double crochetsmanquants = -777;
+// Users nest a handful of brackets; the bound keeps a hostile text from exhausting the stack.
+constexpr int profondeurmax = 256;
+
+[[noreturn]] void divisionparzero() {
+    throw std::domain_error("Division by zero");
+}
+[[noreturn]] void operationinvalide() {
+    throw std::domain_error("Invalid floating point operation");
+}
+[[noreturn]] void depassement() {
+    throw std::overflow_error("Floating point overflow");
+}
+
+// Turns a NaN or an infinity into the fault it stands for.
+long double verifie(long double r) {
+    if (std::isnan(r)) operationinvalide();
+    if (std::isinf(r)) depassement();
+    return r;
+}
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+bool signe(char c) {
+    return c == '+' || c == '-';
+}
+bool debutnombre(char c) {
+    return chiffre(c) || c == '.';
+}
+
+// ---- Scanning helpers. Each one stops at the ends of its text. ----
+
+// End of the number token that starts at `i`: digits, '.', 'E', and a sign right after an 'E'.
+std::size_t finnombre(std::string_view t, std::size_t i) {
+    while (i < t.size()) {
+        if (debutnombre(t[i])) {
+            ++i;
+        } else if (t[i] == 'E') {
+            ++i;
+            if (i < t.size() && signe(t[i])) ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+// Start of the number that ends just before `fin`, read leftwards. A sign in front of it belongs
+// to it only at the start of the text or after one of * + - /, so 3*-2 and -2 keep their sign
+// while 0-2 does not.
+std::size_t debutoperande(std::string_view t, std::size_t fin) {
+    std::size_t d = fin;
+    while (d > 0) {
+        const char c = t[d - 1];
+        if (debutnombre(c) || c == 'E' || (signe(c) && d >= 2 && t[d - 2] == 'E'))
+            --d;
+        else
+            break;
+    }
+    if (d > 0 && signe(t[d - 1])) {
+        const char avant = d >= 2 ? t[d - 2] : '\0';
+        if (d == 1 || avant == '*' || avant == '+' || avant == '-' || avant == '/') --d;
+    }
+    return d;
+}
+
+// Position of the ')' that closes the '(' at `ouvrante`, or npos when the text ends first.
+std::size_t fermante(std::string_view t, std::size_t ouvrante) {
+    int profondeur = 0;
+    for (std::size_t i = ouvrante; i < t.size(); ++i) {
+        if (t[i] == '(') ++profondeur;
+        if (t[i] == ')' && --profondeur == 0) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Position of the '(' that opens the ')' at `fermante`, or npos when the text starts first.
+std::size_t ouvrante(std::string_view t, std::size_t fermante) {
+    int profondeur = 0;
+    for (std::size_t i = fermante + 1; i > 0; --i) {
+        if (t[i - 1] == ')') ++profondeur;
+        if (t[i - 1] == '(' && --profondeur == 0) return i - 1;
+    }
+    return std::string_view::npos;
+}
+
+// The bracket group that opens at `debut`: its content and the position after it. A group the
+// text ends inside runs to the end of the text.
+struct Groupe {
+    std::string_view contenu;
+    std::size_t suite;
+};
+
+Groupe groupe(std::string_view t, std::size_t debut) {
+    const std::size_t fin = fermante(t, debut);
+    if (fin == std::string_view::npos) return {t.substr(debut + 1), t.size()};
+    return {t.substr(debut + 1, fin - debut - 1), fin + 1};
+}
+
+void verifieprofondeur(int niveau) {
+    if (niveau > profondeurmax) throw std::length_error("Expression nested too deeply");
+}
+
+// ---- The arithmetic, with its faults made explicit. ----
+
+long double factorielle(long double x) {
+    if (x < 0) divisionparzero();
+    // 1754! is the last factorial within the extended range.
+    if (x >= 1755) depassement();
+    const auto n = static_cast<unsigned>(x);
+    long double produit = 1;
+    for (unsigned k = 2; k <= n; ++k)
+        produit *= k;
+    return produit;
+}
+
+long double puissance(long double base, long double exposant) {
+    if (base == 0) {
+        if (exposant < 0) divisionparzero();
+        return exposant > 0 ? 0 : 1;
+    }
+    if (base < 0) {
+        // A negative base takes whole exponents only; the sign follows the exponent's parity.
+        if (std::trunc(exposant) != exposant) operationinvalide();
+        const long double grandeur = verifie(std::pow(-base, exposant));
+        return std::fmod(exposant, 2.0L) != 0 ? -grandeur : grandeur;
+    }
+    return verifie(std::pow(base, exposant));
+}
+
+long double logarithme(long double x) {
+    if (x == 0) divisionparzero();
+    if (x < 0) operationinvalide();
+    return std::log(x);
+}
+
+long double arc(long double x, bool cosinus) {
+    if (x < -1 || x > 1) operationinvalide();
+    return cosinus ? std::acos(x) : std::asin(x);
+}
+
+long double quotient(long double dividende, long double diviseur) {
+    if (diviseur == 0) divisionparzero();
+    return verifie(dividende / diviseur);
+}
+
+struct Fonction {
+    std::string_view nom;
+    long double (*calcul)(long double);
+};
+
+// In the order the names are tried (LOG before LN).
+constexpr Fonction fonctions[] = {
+    {"ATAN", [](long double x) { return std::atan(x); }},
+    {"ACOS", [](long double x) { return arc(x, true); }},
+    {"ASIN", [](long double x) { return arc(x, false); }},
+    {"ABS", [](long double x) { return std::fabs(x); }},
+    {"SIN", [](long double x) { return std::sin(x); }},
+    {"SQRT",
+     [](long double x) {
+         if (x < 0) operationinvalide();
+         return std::sqrt(x);
+     }},
+    {"COS", [](long double x) { return std::cos(x); }},
+    {"COT", [](long double x) { return quotient(std::cos(x), std::sin(x)); }},
+    {"LOG", [](long double x) { return logarithme(x) / diviseurlog; }},
+    {"LN", [](long double x) { return logarithme(x); }},
+    {"TAN", [](long double x) { return quotient(std::sin(x), std::cos(x)); }},
+    {"INT", [](long double x) { return std::trunc(x); }},
+    {"EXP", [](long double x) { return verifie(std::exp(x)); }},
+};
+
+// The function whose name starts at `i` and is followed directly by "(", or null.
+const Fonction* fonctionen(std::string_view t, std::size_t i) {
+    for (const Fonction& f : fonctions) {
+        const std::size_t parenthese = i + f.nom.size();
+        if (parenthese < t.size() && t[parenthese] == '(' && t.substr(i, f.nom.size()) == f.nom)
+            return &f;
+    }
+    return nullptr;
+}
+
+// ---- The passes. ----
+
+long double evalue(std::string_view texte, int niveau);
+long double evalue23(std::string texte, int niveau);
+long double evalue3(std::string_view texte, int niveau);
+
+// Pass 1: replaces function calls and PI by their values.
+std::string passe1(std::string_view t, int niveau) {
+    std::string r;
+    r.reserve(t.size() + 32);
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '!' || c == '(' || c == ')' || c == '*' || c == '+' || c == '-' || c == '/' ||
+            c == '^') {
+            r += c;
+            ++i;
+        } else if (debutnombre(c)) {
+            const std::size_t fin = finnombre(t, i);
+            r.append(t.substr(i, fin - i));
+            i = fin;
+        } else if (c == 'P' && i + 1 < t.size() && t[i + 1] == 'I') {
+            ecritneuf(r, pi);
+            i += 2;
+        } else if (const Fonction* f = fonctionen(t, i)) {
+            const Groupe argument = groupe(t, i + f->nom.size());
+            ecritneuf(r, verifie(f->calcul(evalue(argument.contenu, niveau + 1))));
+            i = argument.suite;
+        } else {
+            break;
+        }
+    }
+    return r;
+}
+
+// The left operand of "!" or "^" ending just before `fin`: a bracket group or a number.
+struct Operande {
+    std::size_t debut;
+    long double valeur;
+};
+
+Operande operandegauche(const std::string& t, std::size_t fin, int niveau) {
+    if (fin > 0 && t[fin - 1] == ')') {
+        const std::size_t debut = ouvrante(t, fin - 1);
+        if (debut == std::string::npos) return {0, evalue23(t.substr(0, fin - 1), niveau + 1)};
+        return {debut, evalue23(t.substr(debut + 1, fin - debut - 2), niveau + 1)};
+    }
+    const std::size_t debut = debutoperande(t, fin);
+    return {debut, litnombre(std::string_view(t).substr(debut, fin - debut))};
+}
+
+// Counts the run of '!' that ends just before `fin` and returns where it starts.
+std::size_t debutpoints(const std::string& t, std::size_t fin, unsigned& nombre) {
+    nombre = 0;
+    while (fin > 0 && t[fin - 1] == '!') {
+        --fin;
+        ++nombre;
+    }
+    return fin;
+}
+
+// Pass 2: replaces factorials and powers, right to left, so that 2^3^2 is 2^9.
+std::string passe2(std::string t, int niveau) {
+    std::string valeur;
+    std::size_t p = t.size();
+    while (p > 0) {
+        --p;
+        std::size_t debut = 0, fin = 0;
+        long double resultat = 0;
+        if (t[p] == '!') {
+            unsigned fois = 0;
+            const std::size_t points = debutpoints(t, p + 1, fois);
+            const Operande gauche = operandegauche(t, points, niveau);
+            resultat = gauche.valeur;
+            for (unsigned k = 0; k < fois; ++k)
+                resultat = factorielle(resultat);
+            debut = gauche.debut;
+            fin = p + 1;
+        } else if (t[p] == '^') {
+            std::size_t i = p + 1;
+            long double sens = 1;
+            for (; i < t.size() && signe(t[i]); ++i)
+                if (t[i] == '-') sens = -sens;
+            long double exposant = 0;
+            if (i < t.size() && t[i] == '(') {
+                const Groupe g = groupe(t, i);
+                exposant = evalue23(std::string(g.contenu), niveau + 1);
+                fin = g.suite;
+            } else {
+                fin = finnombre(t, i);
+                exposant = litnombre(std::string_view(t).substr(i, fin - i));
+            }
+            // Factorials written on the base apply to the base.
+            unsigned fois = 0;
+            const std::size_t points = debutpoints(t, p, fois);
+            const Operande gauche = operandegauche(t, points, niveau);
+            long double base = gauche.valeur;
+            for (unsigned k = 0; k < fois; ++k)
+                base = factorielle(base);
+            resultat = puissance(base, sens * exposant);
+            debut = gauche.debut;
+        } else {
+            continue;
+        }
+        valeur.clear();
+        ecritneuf(valeur, resultat);
+        t.replace(debut, fin - debut, valeur);
+        p = debut;
+    }
+    return t;
+}
+
+// Pass 3: computes bracket groups, then products and quotients strictly left to right. Returns
+// the text of numbers and signs that pass 4 sums.
+std::string passe3(std::string_view t, int niveau) {
+    std::string r;
+    r.reserve(t.size() + 32);
+    std::size_t i = 0;
+    while (i < t.size()) {
+        const char c = t[i];
+        if (c == '(') {
+            const Groupe g = groupe(t, i);
+            ecritneuf(r, evalue3(g.contenu, niveau + 1));
+            i = g.suite;
+        } else if (signe(c)) {
+            r += c;
+            ++i;
+        } else if (debutnombre(c)) {
+            const std::size_t fin = finnombre(t, i);
+            r.append(t.substr(i, fin - i));
+            i = fin;
+        } else if (c == '*' || c == '/') {
+            std::size_t j = i + 1;
+            long double sens = 1;
+            for (; j < t.size() && signe(t[j]); ++j)
+                if (t[j] == '-') sens = -sens;
+            long double droite = 0;
+            if (j < t.size() && debutnombre(t[j])) {
+                const std::size_t fin = finnombre(t, j);
+                droite = litnombre(t.substr(j, fin - j));
+                i = fin;
+            } else if (j < t.size() && t[j] == '(') {
+                const Groupe g = groupe(t, j);
+                droite = evalue3(g.contenu, niveau + 1);
+                i = g.suite;
+            } else {
+                break; // an operator without its right operand ends the pass
+            }
+            const std::size_t debut = debutoperande(r, r.size());
+            const long double gauche = sens * litnombre(std::string_view(r).substr(debut));
+            const long double resultat =
+                c == '*' ? verifie(gauche * droite) : quotient(gauche, droite);
+            r.resize(debut);
+            ecritneuf(r, resultat);
+        } else {
+            break;
+        }
+    }
+    return r;
+}
+
+// A run of signs (each '-' flips), then a number token; advances `i` past them.
+long double nombresigne(std::string_view t, std::size_t& i) {
+    long double sens = 1;
+    for (; i < t.size() && signe(t[i]); ++i)
+        if (t[i] == '-') sens = -sens;
+    const std::size_t fin = finnombre(t, i);
+    const long double valeur = litnombre(t.substr(i, fin - i));
+    i = fin;
+    return sens * valeur;
+}
+
+// Pass 4: sums the signed numbers at full precision; characters other than '+' and '-' between
+// them are skipped.
+long double passe4(std::string_view t) {
+    std::size_t i = 0;
+    long double total = nombresigne(t, i);
+    while (i < t.size()) {
+        const char c = t[i++];
+        if (c == '+') total = verifie(total + nombresigne(t, i));
+        if (c == '-') total = verifie(total - nombresigne(t, i));
+    }
+    return total;
+}
+
+// Passes 1 to 4: a whole expression, or the argument of a function.
+long double evalue(std::string_view texte, int niveau) {
+    verifieprofondeur(niveau);
+    return passe4(passe3(passe2(passe1(texte, niveau), niveau), niveau));
+}
+
+// Passes 2 to 4: a bracket group that is an operand of "!" or "^".
+long double evalue23(std::string texte, int niveau) {
+    verifieprofondeur(niveau);
+    return passe4(passe3(passe2(std::move(texte), niveau), niveau));
+}
+
+// Passes 3 and 4: a bracket group met by pass 3.
+long double evalue3(std::string_view texte, int niveau) {
+    verifieprofondeur(niveau);
+    return passe4(passe3(texte, niveau));
+}
+
+void versortiestandard(std::string_view ligne) {
+    std::fwrite(ligne.data(), 1, ligne.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+std::function<void(std::string_view)>& diagnostic() {
+    static std::function<void(std::string_view)> sortie = versortiestandard;
+    return sortie;
+}
+
+bool lettre(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+char minuscule(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Replaces the variables xp, xa, xs and, when `nombre` is 4, xt by the value texts of
+// `valeurs` (in that order). A name counts only as a whole run of letters, so EXP(xp) keeps
+// its EXP. Value texts contain no letter but 'E' between digits, so they never join a
+// neighbouring run, and one scan gives what replacing each name in turn would give.
+std::string remplacevariables(std::string_view expression, const double* valeurs, int nombre) {
+    constexpr char noms[] = {'p', 'a', 's', 't'};
+    std::string r;
+    r.reserve(expression.size() + 16);
+    std::size_t i = 0;
+    while (i < expression.size()) {
+        if (!lettre(expression[i])) {
+            r += expression[i++];
+            continue;
+        }
+        std::size_t fin = i;
+        while (fin < expression.size() && lettre(expression[fin]))
+            ++fin;
+        int variable = -1;
+        if (fin - i == 2 && minuscule(expression[i]) == 'x')
+            for (int k = 0; k < nombre; ++k)
+                if (minuscule(expression[i + 1]) == noms[k]) variable = k;
+        if (variable >= 0)
+            ajoutetextevaleur(r, valeurs[variable]);
+        else
+            r.append(expression.substr(i, fin - i));
+        i = fin;
+    }
+    return r;
+}
+
+} // namespace
+
+double calcule(std::string_view expression) {
+    // Only the blank goes; a tab stays and ends pass 1. Only ASCII letters change case.
+    std::string texte;
+    texte.reserve(expression.size());
+    int ouvertes = 0, fermees = 0;
+    for (char c : expression) {
+        if (c == ' ') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (c == '(') ++ouvertes;
+        if (c == ')') ++fermees;
+        texte += c;
+    }
+    if (ouvertes != fermees) {
+        diagnostic()("Missing brackets");
+        return crochetsmanquants;
+    }
+    if (texte.empty()) texte = "0";
+    const double resultat = static_cast<double>(evalue(texte, 0));
+    if (std::isinf(resultat)) depassement();
+    return resultat;
+}
+
+void fixediagnosticcalcul(std::function<void(std::string_view)> sortie) {
+    diagnostic() = sortie ? std::move(sortie) : versortiestandard;
+}
+
+std::string substitue(std::string_view expression, double xp, double xa, double xs) {
+    const double valeurs[] = {xp, xa, xs};
+    return remplacevariables(expression, valeurs, 3);
+}
+
+std::string substitue(std::string_view expression, double xp, double xa, double xs, double xt) {
+    const double valeurs[] = {xp, xa, xs, xt};
+    return remplacevariables(expression, valeurs, 4);
+}

@@ -9,7 +9,9 @@
 // "Missing brackets" through the diagnostic hook). Arithmetic faults are thrown as standard
 // exceptions: std::domain_error("Division by zero"),
 // std::domain_error("Invalid floating point operation"),
-// std::overflow_error("Floating point overflow"). Never answers a NaN or an infinity.
+// std::overflow_error("Floating point overflow"). Never answers a NaN or an infinity. A text
+// nested more than 256 levels deep (brackets and function calls) throws
+// std::length_error("Expression nested too deeply").
 double calcule(std::string_view expression);
 
 // Where the "Missing brackets" line goes: standard output until replaced. An empty function

@@ -1,0 +1,167 @@
+#include "textecalcul.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <stdexcept>
+#include <system_error>
+
+static_assert(sizeof(long double) > sizeof(double),
+              "the evaluator works in extended precision and needs a wider long double");
+
+namespace {
+
+bool chiffre(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Powers of ten that a long double holds exactly: 10^k = 2^k * 5^k and 5^27 < 2^64.
+constexpr int puissancemax = 27;
+constexpr std::array<long double, puissancemax + 1> puissancesdix = [] {
+    std::array<long double, puissancemax + 1> p{};
+    long double v = 1;
+    for (long double& x : p) {
+        x = v;
+        v *= 10;
+    }
+    return p;
+}();
+
+// Writes `n` as exactly nine digits, with leading zeros.
+void ajouteneufchiffres(std::string& sortie, std::uint64_t n) {
+    char chiffres[9];
+    for (int i = 8; i >= 0; --i) {
+        chiffres[i] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    }
+    sortie.append(chiffres, 9);
+}
+
+// The exact but slower writer, for ties, for large magnitudes and for the exponent form.
+void ecritexact(std::string& sortie, long double valeur) {
+    char tampon[128];
+    const bool exposant = std::fabs(valeur) >= 1e36L;
+    const auto resultat = exposant ? std::to_chars(tampon, tampon + sizeof tampon, valeur,
+                                                   std::chars_format::scientific, 20)
+                                   : std::to_chars(tampon, tampon + sizeof tampon, valeur,
+                                                   std::chars_format::fixed, 9);
+    for (char* c = tampon; c != resultat.ptr; ++c)
+        if (*c == 'e') *c = 'E';
+    sortie.append(tampon, resultat.ptr);
+}
+
+} // namespace
+
+void ecritneuf(std::string& sortie, long double valeur) {
+    const long double grandeur = std::fabs(valeur);
+    // Below 2^64 the integer part fits a 64-bit integer and the fraction is exact.
+    if (grandeur < 0x1p64L) {
+        std::uint64_t entier = static_cast<std::uint64_t>(grandeur);
+        const long double fraction = grandeur - static_cast<long double>(entier);
+        // One rounding, at most 2^-35 off for a product below 10^9.
+        const long double produit = fraction * 1e9L;
+        std::uint64_t decimales = static_cast<std::uint64_t>(produit);
+        const long double reste = produit - static_cast<long double>(decimales);
+        // A reste this far from one half rounds the same way as the exact product would.
+        if (std::fabs(reste - 0.5L) > 1e-6L) {
+            if (reste > 0.5L) ++decimales;
+            if (decimales == 1000000000) {
+                decimales = 0;
+                ++entier;
+            }
+            if (valeur < 0) sortie += '-';
+            char tampon[24];
+            const auto fin = std::to_chars(tampon, tampon + sizeof tampon, entier).ptr;
+            sortie.append(tampon, fin);
+            sortie += '.';
+            ajouteneufchiffres(sortie, decimales);
+            return;
+        }
+    }
+    ecritexact(sortie, valeur);
+}
+
+long double litnombre(std::string_view texte) {
+    if (texte.size() >= 256) return 0;
+    const std::size_t n = texte.size();
+    std::size_t i = 0;
+    while (i < n && (texte[i] == ' ' || texte[i] == '\t'))
+        ++i;
+    bool negatif = false;
+    if (i < n && (texte[i] == '+' || texte[i] == '-')) {
+        negatif = texte[i] == '-';
+        ++i;
+    }
+
+    // The digits become mantissa * 10^exposant. Up to 19 significant digits fit the mantissa;
+    // a further non-zero digit sends the text to the exact reader.
+    const std::size_t debutchiffres = i;
+    std::uint64_t mantisse = 0;
+    int significatifs = 0;
+    int exposant = 0;
+    int chiffres = 0;
+    bool tronque = false;
+    auto ajoutechiffre = [&](int d, bool apresvirgule) {
+        ++chiffres;
+        if (mantisse == 0 && d == 0) {
+            if (apresvirgule) --exposant;
+        } else if (significatifs < 19) {
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(d);
+            ++significatifs;
+            if (apresvirgule) --exposant;
+        } else {
+            if (!apresvirgule) ++exposant;
+            if (d != 0) tronque = true;
+        }
+    };
+    while (i < n && chiffre(texte[i]))
+        ajoutechiffre(texte[i++] - '0', false);
+    if (i < n && texte[i] == '.') {
+        ++i;
+        while (i < n && chiffre(texte[i]))
+            ajoutechiffre(texte[i++] - '0', true);
+    }
+    if (chiffres == 0) return 0;
+
+    if (i < n && (texte[i] == 'E' || texte[i] == 'e')) {
+        ++i;
+        bool exposantnegatif = false;
+        if (i < n && (texte[i] == '+' || texte[i] == '-')) {
+            exposantnegatif = texte[i] == '-';
+            ++i;
+        }
+        int ecrit = 0;
+        int chiffresexposant = 0;
+        while (i < n && chiffre(texte[i])) {
+            // Saturates far beyond any exponent a long double can take.
+            if (ecrit < 1000000) ecrit = ecrit * 10 + (texte[i] - '0');
+            ++i;
+            ++chiffresexposant;
+        }
+        if (chiffresexposant == 0) return 0;
+        exposant += exposantnegatif ? -ecrit : ecrit;
+    }
+    if (i != n) return 0;
+
+    long double valeur = 0;
+    if (mantisse == 0) {
+        valeur = 0;
+    } else if (!tronque && exposant >= -puissancemax && exposant <= puissancemax) {
+        // Both operands are exact, so the one division or product rounds correctly.
+        const long double m = static_cast<long double>(mantisse);
+        valeur = exposant < 0 ? m / puissancesdix[static_cast<std::size_t>(-exposant)]
+                              : m * puissancesdix[static_cast<std::size_t>(exposant)];
+    } else {
+        const auto resultat =
+            std::from_chars(texte.data() + debutchiffres, texte.data() + n, valeur);
+        if (resultat.ec == std::errc::result_out_of_range) {
+            // mantisse * 10^exposant with mantisse >= 1: a positive exponent is too large.
+            if (exposant > 0) throw std::overflow_error("Floating point overflow");
+            valeur = 0;
+        } else if (resultat.ec != std::errc() || resultat.ptr != texte.data() + n) {
+            valeur = 0;
+        }
+    }
+    return negatif ? -valeur : valeur;
+}

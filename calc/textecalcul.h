@@ -1,0 +1,21 @@
+// The number texts inside the evaluator: every intermediate result is written back into the
+// expression with nine decimals and read again by the next pass. Both directions run several
+// times per evaluation, so they have fast paths for the usual magnitudes and fall back on
+// std::to_chars / std::from_chars (exact, and blind to the C locale) for the rest.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends `valeur` in fixed notation with exactly nine decimals after a '.', and a leading '-'
+// for negative values ("3.141592654", "-0.500000000", "-0.000000000" for a tiny negative
+// value). Magnitudes of 1E36 and above are written as a mantissa with 21 significant digits,
+// 'E', a sign and the exponent ("1.50000000000000000000E+40"), which reads back exactly.
+void ecritneuf(std::string& sortie, long double valeur);
+
+// Reads a number: optional leading blanks or tabs, an optional sign, digits with at most one
+// '.' (at least one digit in all), optionally 'E' or 'e', a sign and at least one digit, and
+// nothing after. Any other text, and any text of 256 characters or more, reads as 0. A
+// magnitude beyond the extended range throws std::overflow_error("Floating point overflow");
+// one too small for it reads as 0.
+long double litnombre(std::string_view texte);

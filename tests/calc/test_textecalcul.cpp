@@ -1,0 +1,92 @@
+#include "textecalcul.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::string neuf(long double v) {
+    std::string s;
+    ecritneuf(s, v);
+    return s;
+}
+
+TEST(Ecritneuf, Formes) {
+    EXPECT_EQ(neuf(3.14159265358979323846L), "3.141592654");
+    EXPECT_EQ(neuf(-0.5L), "-0.500000000");
+    EXPECT_EQ(neuf(14), "14.000000000");
+    EXPECT_EQ(neuf(-1E-12L), "-0.000000000");
+    EXPECT_EQ(neuf(0.9999999996L), "1.000000000");
+    EXPECT_EQ(neuf(0x1p100L), "1267650600228229401496703205376.000000000");
+    EXPECT_EQ(neuf(1.5E40L), "1.50000000000000000000E+40");
+    EXPECT_EQ(neuf(-0x1p200L), "-1.60693804425899027554E+60");
+}
+
+// The fast paths must give the digits of the exact conversions they stand in for, ties
+// (multiples of 2^-10 fall exactly half-way between two ninth decimals) included.
+TEST(Ecritneuf, CommeLaConversionExacte) {
+    std::mt19937_64 hasard(20261215);
+    std::uniform_real_distribution<double> mantisse(-1, 1);
+    std::uniform_int_distribution<int> exposant(-12, 22);
+    for (int k = 0; k < 20000; ++k) {
+        long double v = mantisse(hasard) * std::pow(10.0L, exposant(hasard));
+        if (k % 4 == 0 && std::fabs(v) < 1E15L)
+            v = static_cast<long double>(static_cast<long long>(v * 1024)) / 1024;
+        char tampon[128];
+        const auto fin =
+            std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::fixed, 9).ptr;
+        ASSERT_EQ(neuf(v), std::string(tampon, fin)) << static_cast<double>(v);
+    }
+}
+
+TEST(Litnombre, Formes) {
+    const struct {
+        std::string texte;
+        long double attendu;
+    } cas[] = {
+        {"1.5E-3", 1.5E-3L},
+        {"  -2", -2},
+        {"\t+.5", 0.5L},
+        {"5.", 5},
+        {"4e3", 4000},
+        {"2E+3", 2000},
+        {"", 0},
+        {"1.2.3", 0},
+        {"2E", 0},
+        {"E5", 0},
+        {".", 0},
+        {"-", 0},
+        {"1 ", 0},
+        {"1E-5000", 0},
+        {"0.000000000", 0},
+        {"-0.333333333", -0.333333333L},
+        {std::string(255, '1'), 1.11111111111111111111E254L},
+        {std::string(256, '1'), 0},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.texte.substr(0, 40));
+        EXPECT_EQ(litnombre(c.texte), c.attendu);
+    }
+    EXPECT_THROW(litnombre("1E5000"), std::overflow_error);
+}
+
+TEST(Litnombre, CommeLaConversionExacte) {
+    std::mt19937_64 hasard(1215);
+    std::uniform_int_distribution<unsigned long long> chiffres;
+    std::uniform_int_distribution<int> virgule(0, 19), exposant(-40, 40);
+    for (int k = 0; k < 20000; ++k) {
+        std::string t = std::to_string(chiffres(hasard));
+        t.insert(t.size() - static_cast<std::size_t>(virgule(hasard)) % t.size(), ".");
+        if (k % 2) t += "E" + std::to_string(exposant(hasard));
+        long double attendu = 0;
+        std::from_chars(t.data(), t.data() + t.size(), attendu);
+        ASSERT_EQ(litnombre(t), attendu) << t;
+    }
+}
+
+} // namespace
