@@ -38,8 +38,7 @@ void* cherchesysteme(void* handle, const char* nom) {
 Chargeur chargeur{chargesysteme, cherchesysteme};
 
 template <class F> F cherche(void* handle, const char* nom) {
-    if (!handle) return nullptr;
-    return reinterpret_cast<F>(chargeur.cherche(handle, nom));
+    return reinterpret_cast<F>(cherchesymbole(handle, nom));
 }
 
 // A driver's text, copied at once; null reads as the empty text. A name is cut at `limite`
@@ -61,6 +60,9 @@ void chargeurparnormal() {
 }
 std::string dernierreurchargement() {
     return erreurchargement;
+}
+void* cherchesymbole(void* handle, const char* nom) {
+    return handle ? chargeur.cherche(handle, nom) : nullptr;
 }
 
 void chargepilote(Tpilote& slot, const std::string& fichier) {

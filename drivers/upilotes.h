@@ -21,6 +21,8 @@ void fixechargeur(const Chargeur& chargeur);
 void chargeurparnormal();
 // The loader's message for the last failed load (empty when there is none).
 std::string dernierreurchargement();
+// Looks up an exported name in a loaded library with the current loader (null when absent).
+void* cherchesymbole(void* handle, const char* nom);
 
 // Binds the library `fichier` to `slot`: looks up the slot's entry points by their "std" names.
 // Changes only hpilote, the entry points and calibrable. An empty path is a failed load.

@@ -1,0 +1,17 @@
+// The commands of tavrilog-cli. Each answers the process's exit status: 0 success, 1 failure,
+// 2 usage error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int commandeeval(const std::vector<std::string>& arguments);
+int commandedriver(const std::vector<std::string>& arguments);
+int commanderecord(const std::vector<std::string>& arguments);
+
+// Writes text to standard output or standard error as it stands.
+void sortie(const std::string& texte);
+void erreur(const std::string& texte);
+
+// True when `argument` asks for help.
+bool demandeaide(const std::string& argument);

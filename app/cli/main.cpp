@@ -1,0 +1,49 @@
+// tavrilog-cli: the program's core without a window, for scripts and for driver writers.
+#include "commandes.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const aide =
+    "Usage: tavrilog-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  eval [EXPR...]     evaluate expressions (or each line of standard input)\n"
+    "  driver FILE        check a driver library and show what it serves\n"
+    "  record [FILES...]  record a series from settings files, as a measurement window does\n"
+    "\n"
+    "Run 'tavrilog-cli COMMAND --help' for the options of a command.\n";
+
+} // namespace
+
+void sortie(const std::string& texte) {
+    std::fwrite(texte.data(), 1, texte.size(), stdout);
+}
+void erreur(const std::string& texte) {
+    std::fwrite(texte.data(), 1, texte.size(), stderr);
+}
+bool demandeaide(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        erreur(aide);
+        return 2;
+    }
+    const std::string& commande = arguments.front();
+    const std::vector<std::string> reste(arguments.begin() + 1, arguments.end());
+    if (demandeaide(commande)) {
+        sortie(aide);
+        return 0;
+    }
+    if (commande == "eval") return commandeeval(reste);
+    if (commande == "driver") return commandedriver(reste);
+    if (commande == "record") return commanderecord(reste);
+    erreur("tavrilog-cli: unknown command '" + commande + "'\n\n" + aide);
+    return 2;
+}

@@ -1,0 +1,218 @@
+// tavrilog-cli record: a measurement series without a window, tick by tick as a measurement
+// window records it, with the same values, log lines, variable output and exported table.
+#include "commandes.h"
+
+#include "mesure.h"
+#include "nombres.h"
+#include "tableau.h"
+#include "uconfig.h"
+#include "ufichiers.h"
+#include "ulangue.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+const char* const aide =
+    "Usage: tavrilog-cli record [FILE.cfg|FILE.lng ...] [--count N] [--interval SECONDS]\n"
+    "                           [--csv OUT] [--tab OUT]\n"
+    "\n"
+    "Reads the settings and language files in order, then tavrilog.cfg and tavrilog.lng of the\n"
+    "working folder when present, as the program does at start-up, and records a series as\n"
+    "\"Fait mesures !\" does: one row every interval (the settings' interval unless --interval)\n"
+    "until the settings' number of measurements (unless --count). Each row is printed as it is\n"
+    "recorded (t and the values of the devices in use, tab-separated), and appended to memo.txt.\n"
+    "At the end, or on Ctrl-C or SIGTERM, the table is written as \"Sauver CSV (.,)\" (--csv) or\n"
+    "\"Sauver (.TAB)\" (--tab) would write it.\n"
+    "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
+    "usage error.\n";
+
+volatile std::sig_atomic_t interrompu = 0;
+void interromps(int) {
+    interrompu = 1;
+}
+
+struct Options {
+    std::vector<std::string> fichiers;
+    std::optional<int> nombre;
+    std::optional<double> intervalle;
+    std::string csv, tab;
+};
+
+// Reads the command's arguments; throws std::invalid_argument with a usage message.
+Options litoptions(const std::vector<std::string>& arguments) {
+    Options o;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        const auto valeur = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("option '" + a + "' needs a value");
+            return arguments[++i];
+        };
+        if (a == "--count") {
+            const int n = lireentier(valeur());
+            if (n < 0) throw std::invalid_argument("--count must not be negative");
+            o.nombre = n;
+        } else if (a == "--interval") {
+            const std::string& texte = valeur();
+            const double s = lirereeldonnees(texte);
+            if (!(s > 0)) throw std::invalid_argument("--interval must be more than 0");
+            o.intervalle = s;
+        } else if (a == "--csv") {
+            o.csv = valeur();
+        } else if (a == "--tab") {
+            o.tab = valeur();
+        } else if (a.starts_with("-")) {
+            throw std::invalid_argument("unknown option '" + a + "'");
+        } else {
+            o.fichiers.push_back(a);
+        }
+    }
+    for (const std::string& f : o.fichiers)
+        if (fichiersdemarrage({f}, "/nonexistent").empty())
+            throw std::invalid_argument("'" + f + "' is neither a .cfg nor a .lng file");
+    return o;
+}
+
+// The title texts a measurement window holds after the start of a run.
+Entetes entetesdecourse() {
+    Entetes e;
+    e.fenetre = "Frepere";
+    e.axegauche = "axe gauche";
+    e.axedroit = "axe droit";
+    if (P.utilise) {
+        e.nomvoieP = nomvoie(P, P.numvoie);
+        e.titrepilote = titrede(P);
+        e.axegauche = e.nomvoieP + "||" + P.chfonction;
+    }
+    if (A.utilise) {
+        e.nomvoieA = nomvoie(A, A.numvoie);
+        e.axedroit = e.nomvoieA + "||" + A.chfonction;
+    }
+    if (S.utilise) e.nomvoieS = nomvoie(S, S.numvoie);
+    return e;
+}
+
+// Writes the table as the window's save command would: title line, rows, one more CR LF.
+void sauve(const std::string& chemin, char separateur, const Tableau& tableau,
+           const Entetes& entetes) {
+    Optionsexport options;
+    options.separateur = separateur;
+    options.decimale = '.';
+    options.titres = Formetitres::fichier;
+    options.avecA = A.utilise;
+    options.avecS = S.utilise;
+    Entetes e = entetes;
+    e.chfonctionS = S.chfonction;
+    std::string texte = texteexport(tableau, options, e);
+    if (texte.empty()) return;
+    texte += "\r\n";
+    ecrisfichier(chemin, texte);
+}
+
+std::string ligne(const Mesure& m) {
+    std::string l;
+    ajoutetextevaleur(l, m.t);
+    for (const auto& [avec, valeur] :
+         {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
+        if (!avec) continue;
+        l += '\t';
+        ajoutetextevaleur(l, valeur);
+    }
+    l += '\n';
+    return l;
+}
+
+} // namespace
+
+int commanderecord(const std::vector<std::string>& arguments) {
+    for (const std::string& a : arguments)
+        if (demandeaide(a)) {
+            sortie(aide);
+            return 0;
+        }
+    Options options;
+    try {
+        options = litoptions(arguments);
+    } catch (const std::exception& e) {
+        erreur("tavrilog-cli record: " + std::string(e.what()) + "\n\n" + aide);
+        return 2;
+    }
+
+    for (const Fichierdemarrage& f : fichiersdemarrage(options.fichiers, ".")) {
+        try {
+            if (f.genre == Genrefichier::config)
+                chargeconfig(f.chemin);
+            else
+                chargelangue(f.chemin);
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + f.chemin + ": " + e.what() + "\n");
+            return 1;
+        }
+    }
+
+    const bool sansP = !P.utilise;
+    if (sansP && (!options.csv.empty() || !options.tab.empty()))
+        erreur("tavrilog-cli record: the principal device is not in use, so no table file will be "
+               "written; rows are printed and logged to memo.txt\n");
+
+    struct sigaction action {};
+    action.sa_handler = interromps;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    const double periode = options.intervalle.value_or(intervalle);
+    const auto pas =
+        std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(periode));
+    Course course = demarrecourse(Horloge::now());
+    // Without P the stop count is never reached: --count then bounds the recorded ticks.
+    const bool borne = options.nombre.has_value() || !sansP;
+    const std::size_t nombre =
+        options.nombre ? static_cast<std::size_t>(*options.nombre) : course.nbmax;
+    course.nbmax = nombre;
+    const Entetes entetes = entetesdecourse();
+
+    Tableau tableau;
+    std::size_t enregistres = 0;
+    for (std::size_t tick = 1; !interrompu && (!borne || enregistres < nombre); ++tick) {
+        const Horloge::time_point echeance = course.tdebut + pas * static_cast<long>(tick);
+        while (!interrompu && Horloge::now() < echeance) {
+            const auto reste =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(echeance - Horloge::now());
+            timespec attente{static_cast<time_t>(reste.count() / 1000000000),
+                             static_cast<long>(reste.count() % 1000000000)};
+            nanosleep(&attente, nullptr); // a signal ends the wait at once
+        }
+        if (interrompu) break;
+        try {
+            if (tickmesure(course, tableau, Horloge::now(), fichiermemo,
+                           [](const Mesure& m) { sortie(ligne(m)); }))
+                ++enregistres;
+            else if (!sansP)
+                break;
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+        }
+        std::fflush(stdout);
+    }
+
+    int statut = 0;
+    for (const auto& [chemin, separateur] : {std::pair{options.csv, ','}, {options.tab, '\t'}}) {
+        if (chemin.empty()) continue;
+        try {
+            sauve(chemin, separateur, tableau, entetes);
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+            statut = 1;
+        }
+    }
+    return statut;
+}

@@ -1,0 +1,186 @@
+#include "lance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include <stdlib.h>
+
+namespace {
+
+Resultat cli(const std::vector<std::string>& arguments, const std::string& entree = {}) {
+    return lance(TAVRILOG_CLI, arguments, entree);
+}
+
+TEST(CliEval, OneLinePerExpression) {
+    const Resultat r = cli({"eval", "2+3*4", "1/3", "(1+2", "1E-10", "EXP(0)"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, "14\n0.333333333\n-777\n1E-10\n1\n");
+    EXPECT_EQ(r.erreurs, "Missing brackets\n");
+}
+
+TEST(CliEval, FaultsAreReportedAndSetTheStatus) {
+    const Resultat r = cli({"eval", "1/0", "2", "SQRT(-1)"});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "error: Division by zero\n2\nerror: Invalid floating point operation\n");
+}
+
+TEST(CliEval, StandardInputLineByLine) {
+    const Resultat r = cli({"eval"}, "1+1\r\n2*PI\n\n1/0\n3");
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_EQ(r.sortie, "2\n6.283185308\n0\nerror: Division by zero\n3\n");
+}
+
+TEST(CliEval, ManyLinesThroughOneProcess) {
+    std::string entree, attendu;
+    for (int i = 0; i < 20000; ++i) {
+        entree += std::to_string(i) + "*2\n";
+        attendu += std::to_string(i * 2) + "\n";
+    }
+    const Resultat r = cli({"eval"}, entree);
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, attendu);
+}
+
+TEST(CliUsage, HelpAndErrors) {
+    const struct {
+        std::vector<std::string> arguments;
+        int statut;
+        const char* dans; // expected in the output (standard output for 0, standard error else)
+    } cas[] = {
+        {{}, 2, "Usage: tavrilog-cli COMMAND"},
+        {{"--help"}, 0, "Usage: tavrilog-cli COMMAND"},
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        {{"eval", "--help"}, 0, "Usage: tavrilog-cli eval"},
+        {{"eval", "--frob"}, 2, "unknown option '--frob'"},
+        {{"driver", "--help"}, 0, "Usage: tavrilog-cli driver"},
+        {{"driver"}, 2, "expected one driver file"},
+        {{"record", "--help"}, 0, "Usage: tavrilog-cli record"},
+        {{"record", "--frob"}, 2, "unknown option '--frob'"},
+    };
+    for (const auto& c : cas) {
+        const Resultat r = cli(c.arguments);
+        EXPECT_EQ(r.statut, c.statut) << c.dans;
+        EXPECT_NE((c.statut == 0 ? r.sortie : r.erreurs).find(c.dans), std::string::npos)
+            << c.dans << "\n"
+            << r.sortie << r.erreurs;
+    }
+}
+
+TEST(CliDriver, DescribesAMeasuringAndOutputDriver) {
+    const Resultat r = cli({"driver", FIXTURE_DEUXVOIES});
+    EXPECT_EQ(r.statut, 0);
+    for (const char* ligne :
+         {"loaded: yes\n", "title: Titre deux voies\n", "detail: Pilote de test à deux voies\n",
+          "analog inputs: 2\n  0 voie 0 = 0\n  1 voie 1 = 0\n", "analog outputs: 2\n  0 sortie 0\n",
+          "  0 binaire 0\n  1 binaire 1\n  2 (absent)\n", "calibrable: yes\n",
+          "entry points: 9 of 83 exported\n", "serves measuring device: yes\n",
+          "serves analog outputs: yes\n", "serves binary outputs: yes\n"})
+        EXPECT_NE(r.sortie.find(ligne), std::string::npos) << ligne << "\n" << r.sortie;
+    EXPECT_NE(r.sortie.find(" stdead"), r.sortie.find("missing:"));
+}
+
+TEST(CliDriver, LibrariesThatServeNothing) {
+    for (const char* fichier : {FIXTURE_VIDE, "/nonexistent/x.so"}) {
+        const Resultat r = cli({"driver", fichier});
+        EXPECT_EQ(r.statut, 1) << fichier;
+        EXPECT_NE(r.sortie.find("entry points: 0 of 83 exported"), std::string::npos);
+        EXPECT_NE(r.sortie.find("serves measuring device: no"), std::string::npos);
+    }
+    EXPECT_NE(cli({"driver", "/nonexistent/x.so"}).sortie.find("loaded: no ("), std::string::npos);
+}
+
+TEST(CliDriver, LibraryWithoutDescriptionServesNothing) {
+    const Resultat r = cli({"driver", FIXTURE_SANSDETAIL});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_NE(r.sortie.find("  0 seule voie = 42\n"), std::string::npos) << r.sortie;
+    EXPECT_NE(r.sortie.find("calibrable: no"), std::string::npos);
+}
+
+// A working folder with a settings file binding the two-channel fixture driver.
+class CliRecord : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "tavrilog-cli-XXXXXX").string();
+        dossier = mkdtemp(modele.data());
+        ecris("essai.cfg", std::string("pilotep=") + FIXTURE_DEUXVOIES +
+                               "\nnumvoiep=0\nchfonctionp=xp+1.5\npilotes=" + FIXTURE_DEUXVOIES +
+                               "\nnumvoies=1\nchfonctions=2*xp\nnbmaxmesures=3\nintervalle=0.1\n");
+    }
+    void TearDown() override { std::filesystem::remove_all(dossier); }
+    void ecris(const std::string& nom, const std::string& contenu) const {
+        std::ofstream(dossier / nom, std::ios::binary) << contenu;
+    }
+    std::string lis(const std::string& nom) const {
+        std::ifstream f(dossier / nom, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    Resultat record(const std::vector<std::string>& arguments, int signal = 0) const {
+        std::vector<std::string> a{"record"};
+        a.insert(a.end(), arguments.begin(), arguments.end());
+        return lance(TAVRILOG_CLI, a, {}, dossier.string(), signal, "\n");
+    }
+    std::filesystem::path dossier;
+};
+
+// Drops the time field of each line, which depends on the clock.
+std::string sanstemps(const std::string& texte, char separateur) {
+    std::string r;
+    std::size_t debut = 0;
+    for (std::size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1) {
+        const std::string ligne = texte.substr(debut, fin - debut + 1);
+        const std::size_t champ = ligne.find(separateur);
+        r += champ == std::string::npos ? ligne : ligne.substr(champ);
+    }
+    return r;
+}
+
+TEST_F(CliRecord, RecordsLogsAndSavesLikeAWindow) {
+    const Resultat r = record({"essai.cfg", "--csv", "out.csv", "--tab", "out.tab"});
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(sanstemps(r.sortie, '\t'), "\t1.5\t0\n\t1.5\t0\n\t1.5\t0\n");
+    EXPECT_EQ(sanstemps(lis("memo.txt"), ';'),
+              ";   1.50000;   0.00000;\r\n;   1.50000;   0.00000;\r\n;   1.50000;   0.00000;\r\n");
+    const std::string csv = lis("out.csv");
+    EXPECT_TRUE(csv.starts_with("Titre deux voies||t(s) ,voie 0||xp+1.5,voie 1||2*xp,Frepere\r\n"))
+        << csv;
+    EXPECT_EQ(sanstemps(csv.substr(csv.find('\n') + 1), ','), ",1.5,0\r\n,1.5,0\r\n,1.5,0\r\n\r\n");
+    EXPECT_EQ(sanstemps(lis("out.tab").substr(lis("out.tab").find('\n') + 1), '\t'),
+              "\t1.5\t0\r\n\t1.5\t0\r\n\t1.5\t0\r\n\r\n");
+}
+
+TEST_F(CliRecord, InterruptedRunStillWritesItsTable) {
+    const Resultat r = record({"essai.cfg", "--count", "1000", "--csv", "out.csv"}, SIGTERM);
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    const std::string csv = lis("out.csv");
+    ASSERT_FALSE(csv.empty());
+    EXPECT_GE(std::count(csv.begin(), csv.end(), '\n'), 3)
+        << "title line, at least one row, final CR LF";
+}
+
+TEST_F(CliRecord, SettingsErrorsStopBeforeRecording) {
+    ecris("mauvais.cfg", "nbmaxmesures=beaucoup\n");
+    const Resultat r = record({"mauvais.cfg"});
+    EXPECT_EQ(r.statut, 1);
+    EXPECT_NE(r.erreurs.find("\"beaucoup\" is an invalid integer"), std::string::npos) << r.erreurs;
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(record({"absent.cfg"}).statut, 1);
+    EXPECT_EQ(record({"notes.txt"}).statut, 2);
+}
+
+TEST_F(CliRecord, WithoutPrincipalDeviceNoTableIsWritten) {
+    ecris("sansp.cfg",
+          std::string("pilotea=") + FIXTURE_DEUXVOIES + "\nnumvoiea=0\nchfonctiona=7\n");
+    const Resultat r =
+        record({"sansp.cfg", "--count", "2", "--interval", "0.05", "--csv", "out.csv"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(sanstemps(r.sortie, '\t'), "\t7\n\t7\n");
+    EXPECT_NE(r.erreurs.find("no table file will be written"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dossier / "out.csv"));
+}
+
+} // namespace
