@@ -1,0 +1,96 @@
+#include "tableau.h"
+
+#include "nombres.h"
+
+void Serie::ajoute(double x, double y) {
+    if ((n & (taillebloc - 1)) == 0 && (n >> bitsbloc) == blocs.size())
+        blocs.push_back(std::make_unique_for_overwrite<Point[]>(taillebloc));
+    if (n == 0) {
+        bxmin = bxmax = x;
+        bymin = bymax = y;
+    } else {
+        if (x < (*this)[n - 1].x) croissant = false;
+        if (x < bxmin) bxmin = x;
+        if (x > bxmax) bxmax = x;
+        if (y < bymin) bymin = y;
+        if (y > bymax) bymax = y;
+    }
+    blocs[n >> bitsbloc][n & (taillebloc - 1)] = Point{x, y};
+    ++n;
+}
+
+void Serie::efface() {
+    blocs.clear();
+    n = 0;
+    croissant = true;
+}
+
+namespace {
+
+void ajouteligne(std::string& s) {
+    s += "\r\n";
+}
+
+void ajoutetitres(std::string& s, const Optionsexport& o, const Entetes& e) {
+    const char sep = o.separateur;
+    if (o.titres == Formetitres::pressepapier) {
+        s += e.fenetre;
+        ajouteligne(s);
+        s += "t(s) ";
+        s += sep;
+        s += e.nomvoieP;
+        if (o.avecA) (s += sep) += e.nomvoieA;
+        if (o.avecS) (s += sep) += e.nomvoieS;
+        ajouteligne(s);
+    } else if (o.titres == Formetitres::fichier) {
+        s += e.titrepilote;
+        s += "||t(s) ";
+        s += sep;
+        s += e.axegauche;
+        if (o.avecA) (s += sep) += e.axedroit;
+        if (o.avecS) ((((s += sep) += e.nomvoieS) += "||") += e.chfonctionS);
+        (s += sep) += e.fenetre;
+        ajouteligne(s);
+    }
+}
+
+} // namespace
+
+void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, const Entetes& e) {
+    const std::size_t n = t.clsp.taille();
+    if (n == 0) return;
+    ajoutetitres(s, o, e);
+    // About 20 bytes per number: one allocation for the whole table in the usual case.
+    s.reserve(s.size() + n * (2 + o.avecA + o.avecS) * 20);
+    const char sep = o.separateur;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t debut = s.size();
+        const Point& p = t.clsp[i];
+        ajoutetextevaleur(s, p.x);
+        s += sep;
+        ajoutetextevaleur(s, p.y);
+        // Missing values become empty fields; empty fields at the end of the row are left out.
+        std::size_t vides = 0;
+        auto colonne = [&](const Serie& serie) {
+            if (i < serie.taille()) {
+                s.append(vides + 1, sep);
+                vides = 0;
+                ajoutetextevaleur(s, serie[i].y);
+            } else {
+                ++vides;
+            }
+        };
+        if (o.avecA) colonne(t.clsa);
+        if (o.avecS) colonne(t.clss);
+        if (o.decimale != '.')
+            for (std::size_t j = debut; j < s.size(); ++j)
+                if (s[j] == '.') s[j] = o.decimale;
+        ajouteligne(s);
+    }
+}
+
+std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes& e) {
+    std::string s;
+    construittableau(s, t, o, e);
+    return s;
+}

@@ -1,0 +1,193 @@
+// One tick of a run over a fixture driver, with a fake clock.
+#include "mesure.h"
+
+#include "uconfig.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Fixture {
+    void* h = dlopen(FIXTURE_DEUXVOIES, RTLD_NOW);
+    void (*fixe)(int, double) = reinterpret_cast<void (*)(int, double)>(dlsym(h, "fixture_fixe"));
+    const char* (*journal)() = reinterpret_cast<const char* (*)()>(dlsym(h, "fixture_journal"));
+    void (*efface)() = reinterpret_cast<void (*)()>(dlsym(h, "fixture_efface"));
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+std::string lis(const std::filesystem::path& p) {
+    std::string s;
+    if (FILE* f = std::fopen(p.c_str(), "rb")) {
+        char tampon[4096];
+        std::size_t n;
+        while ((n = std::fread(tampon, 1, sizeof tampon, f)) > 0)
+            s.append(tampon, n);
+        std::fclose(f);
+    }
+    return s;
+}
+
+class Tick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reinitialisetout();
+        ASSERT_NE(fixture().h, nullptr);
+        fixture().efface();
+        fixture().fixe(0, -0.5);
+        fixture().fixe(1, 3);
+        auto branche = [](Tpilote& slot, int voie, const char* expression) {
+            chargepilote(slot, FIXTURE_DEUXVOIES);
+            slot.utilise = true;
+            slot.numvoie = voie;
+            slot.chfonction = expression;
+        };
+        branche(P, 0, "2*xp");     // -1
+        branche(S, 1, "xp*xp+XS"); // 3.25: raw values of other devices, any letter case
+        branche(SAV, 1, "2*xt");
+        SAV.pecsav = true;
+        dossier =
+            std::filesystem::temp_directory_path() / ("tavri_tick_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dossier);
+        memo = (dossier / "memo.txt").string();
+        std::filesystem::remove(memo);
+        course = demarrecourse(t0);
+    }
+    void TearDown() override { std::filesystem::remove_all(dossier); }
+
+    bool tick(std::chrono::milliseconds apres) {
+        return tickmesure(course, tableau, t0 + apres, memo);
+    }
+
+    Horloge::time_point t0 = Horloge::time_point{} + 1000h;
+    std::filesystem::path dossier;
+    std::string memo;
+    Course course;
+    Tableau tableau;
+};
+
+} // namespace
+
+TEST(Lignememo, FieldsOfTenRightAlignedWithCrLf) {
+    Mesure m;
+    m.t = 2.0034;
+    m.avecP = m.avecS = true;
+    m.vP = 0.5;
+    m.vS = -12.25;
+    EXPECT_EQ(lignememo(m), "     2.003;   0.50000; -12.25000;\r\n");
+    m.avecA = true;
+    m.vA = 123456789.125; // longer than its field: written in full
+    m.t = 0;
+    EXPECT_EQ(lignememo(m), "     0.000;   0.50000;123456789.12500; -12.25000;\r\n");
+}
+
+TEST(Nbmax, KeepsTheWholeCountAndNoneWhenNegative) {
+    const struct {
+        int reglage;
+        std::size_t nbmax;
+    } cas[] = {{-1, 0}, {0, 0}, {1, 1}, {65535, 65535}, {65536, 65536}, {70000, 70000}};
+    for (const auto& c : cas)
+        EXPECT_EQ(nbmaxde(c.reglage), c.nbmax) << c.reglage;
+}
+
+TEST_F(Tick, RecordsPointsLogLineAndOutputOnEveryRecordedTickOnly) {
+    nbmaxmesures = 2;
+    course = demarrecourse(t0);
+    EXPECT_TRUE(tick(1500ms));
+    fixture().fixe(0, 1);
+    EXPECT_TRUE(tick(2500ms));
+    EXPECT_FALSE(tick(3500ms)); // CLSP holds nbmax points
+
+    ASSERT_EQ(tableau.clsp.taille(), 2u);
+    EXPECT_EQ(tableau.clsa.taille(), 0u);
+    ASSERT_EQ(tableau.clss.taille(), 2u);
+    EXPECT_DOUBLE_EQ(tableau.clsp[0].x, 1.5);
+    EXPECT_DOUBLE_EQ(tableau.clsp[0].y, -1);
+    EXPECT_DOUBLE_EQ(tableau.clss[0].y, 3.25);
+    EXPECT_DOUBLE_EQ(tableau.clsp[1].x, 2.5);
+    EXPECT_DOUBLE_EQ(tableau.clsp[1].y, 2);
+    EXPECT_DOUBLE_EQ(tableau.clss[1].x, 2.5);
+    EXPECT_DOUBLE_EQ(tableau.clss[1].y, 4);
+    EXPECT_EQ(lis(memo), "     1.500;  -1.00000;   3.25000;\r\n"
+                         "     2.500;   2.00000;   4.00000;\r\n");
+    // Each device read once per recorded tick, then the output: 2*t on channel 1.
+    EXPECT_STREQ(fixture().journal(), "ead 0;ead 1;sad 1 3;ead 0;ead 1;sad 1 5;");
+}
+
+TEST_F(Tick, StoppedOrUnstartedRunRecordsNothing) {
+    course.enmesure = false;
+    EXPECT_FALSE(tick(1000ms));
+    nbmaxmesures = -1;
+    course = demarrecourse(t0);
+    EXPECT_FALSE(tick(1000ms));
+    EXPECT_EQ(tableau.clsp.taille() + tableau.clss.taille(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(memo));
+    EXPECT_STREQ(fixture().journal(), "");
+}
+
+TEST_F(Tick, WithoutPTheRunGoesOnUntilStopped) {
+    P.utilise = false;
+    nbmaxmesures = 1;
+    course = demarrecourse(t0);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_TRUE(tick(i * 1000ms));
+    EXPECT_EQ(tableau.clsp.taille(), 0u);
+    EXPECT_EQ(tableau.clss.taille(), 3u);
+    course.enmesure = false;
+    EXPECT_FALSE(tick(4000ms));
+}
+
+TEST_F(Tick, FaultOfAnyEvaluationAddsNothingAndTheNextTickRecords) {
+    S.chfonction = "1/(xs-3)";
+    EXPECT_THROW(tick(1000ms), std::domain_error);
+    EXPECT_EQ(tableau.clsp.taille(), 0u);
+    EXPECT_EQ(tableau.clss.taille(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(memo));
+    EXPECT_EQ(std::string(fixture().journal()).find("sad"), std::string::npos);
+
+    fixture().fixe(1, 4);
+    EXPECT_TRUE(tick(2000ms));
+    EXPECT_EQ(tableau.clsp.taille(), 1u);
+    EXPECT_EQ(tableau.clss.taille(), 1u);
+}
+
+TEST_F(Tick, UnwritableLogKeepsThePointsAndSkipsTheOutput) {
+    memo = (dossier / "absent" / "memo.txt").string();
+    try {
+        tick(1000ms);
+        FAIL() << "the log failure must reach the caller";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("absent/memo.txt"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(tableau.clsp.taille(), 1u);
+    EXPECT_EQ(tableau.clss.taille(), 1u);
+    EXPECT_EQ(std::string(fixture().journal()).find("sad"), std::string::npos);
+}
+
+TEST_F(Tick, OutputOnlyWhenSwitchedOnWithAChannel) {
+    // SAV in use but off, or without channel: nothing written. Unbalanced brackets write -777.
+    SAV.pecsav = false;
+    ecritsav(1, 2, 3, 4);
+    SAV.pecsav = true;
+    SAV.numvoie = -1;
+    ecritsav(1, 2, 3, 4);
+    EXPECT_STREQ(fixture().journal(), "");
+    SAV.numvoie = 0;
+    SAV.chfonction = "xP+xa+xS+XT";
+    ecritsav(1, 2, 3, 4);
+    SAV.chfonction = "(1";
+    ecritsav(1, 2, 3, 4);
+    EXPECT_STREQ(fixture().journal(), "sad 0 10;sad 0 -777;");
+}

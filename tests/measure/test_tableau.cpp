@@ -1,0 +1,89 @@
+// The table exports: title forms, decimal marks, columns chosen by the devices in use.
+#include "tableau.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Tableau troispoints() {
+    Tableau t;
+    t.clsp.ajoute(1.002, 0.5);
+    t.clsp.ajoute(2.001, 0.75);
+    t.clsp.ajoute(3, 1.5e-7);
+    t.clsa.ajoute(1.002, 2.25);
+    t.clsa.ajoute(2.001, 3);
+    t.clsa.ajoute(3, 1e-7);
+    t.clss.ajoute(1.002, -4); // shorter than CLSP
+    return t;
+}
+
+Entetes entetes() {
+    Entetes e;
+    e.fenetre = "Frepere";
+    e.titrepilote = "Titre deux voies";
+    e.nomvoieP = "voie 0";
+    e.nomvoieA = "voie 1";
+    e.nomvoieS = "voie 9";
+    e.axegauche = "voie 0||2*xp";
+    e.axedroit = "voie 1||xa";
+    e.chfonctionS = "xs+1";
+    return e;
+}
+
+} // namespace
+
+TEST(Texteexport, FormsOfTheEightCommands) {
+    const Tableau t = troispoints();
+    const struct {
+        const char* nom;
+        Optionsexport options;
+        const char* attendu;
+    } cas[] = {
+        {"file form, CSV, P and A",
+         {',', '.', Formetitres::fichier, true, false},
+         "Titre deux voies||t(s) ,voie 0||2*xp,voie 1||xa,Frepere\r\n"
+         "1.002,0.5,2.25\r\n2.001,0.75,3\r\n3,1.5E-7,1E-7\r\n"},
+        {"file form with S, semicolons and decimal commas; S shorter than CLSP",
+         {';', ',', Formetitres::fichier, true, true},
+         "Titre deux voies||t(s) ;voie 0||2*xp;voie 1||xa;voie 9||xs+1;Frepere\r\n"
+         "1,002;0,5;2,25;-4\r\n2,001;0,75;3\r\n3;1,5E-7;1E-7\r\n"},
+        {"clipboard form, tabs",
+         {'\t', '.', Formetitres::pressepapier, true, true},
+         "Frepere\r\nt(s) \tvoie 0\tvoie 1\tvoie 9\r\n"
+         "1.002\t0.5\t2.25\t-4\r\n2.001\t0.75\t3\r\n3\t1.5E-7\t1E-7\r\n"},
+        {"numbers only, decimal commas, S alone: a missing value between fields stays empty",
+         {'\t', ',', Formetitres::aucune, false, true},
+         "1,002\t0,5\t-4\r\n2,001\t0,75\r\n3\t1,5E-7\r\n"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(texteexport(t, c.options, entetes()), c.attendu) << c.nom;
+
+    Tableau trou; // A missing in the middle of a row keeps S in its own column
+    trou.clsp.ajoute(1, 2);
+    trou.clss.ajoute(1, 3);
+    EXPECT_EQ(texteexport(trou, {',', '.', Formetitres::aucune, true, true}, {}), "1,2,,3\r\n");
+}
+
+TEST(Texteexport, NothingWithoutPointsOfP) {
+    Tableau t;
+    t.clsa.ajoute(1, 2);
+    for (const Formetitres f :
+         {Formetitres::aucune, Formetitres::pressepapier, Formetitres::fichier})
+        EXPECT_EQ(texteexport(t, {',', '.', f, true, true}, entetes()), "");
+}
+
+TEST(Serie, KeepsOrderAcrossBlocksAndTracksBounds) {
+    Serie s;
+    const std::size_t n = 3 * Serie::taillebloc + 7;
+    for (std::size_t i = 0; i < n; ++i)
+        s.ajoute(static_cast<double>(i), -static_cast<double>(i % 10));
+    ASSERT_EQ(s.taille(), n);
+    EXPECT_EQ(s[Serie::taillebloc].x, static_cast<double>(Serie::taillebloc));
+    EXPECT_EQ(s[n - 1].x, static_cast<double>(n - 1));
+    EXPECT_EQ(s.xmax(), static_cast<double>(n - 1));
+    EXPECT_EQ(s.ymin(), -9);
+    EXPECT_EQ(s.ymax(), 0);
+    EXPECT_TRUE(s.xcroissant());
+    s.ajoute(5, 0);
+    EXPECT_FALSE(s.xcroissant());
+}
