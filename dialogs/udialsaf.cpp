@@ -1,7 +1,162 @@
 #include "udialsaf.h"
 
+#include "ulangue.h"
+#include "upilotes.h"
+
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <string>
+
 TFSAF* FSAF = nullptr;
 
-TFSAF::TFSAF(QWidget* parent) : QDialog(parent) {}
+namespace {
 
-void TFSAF::ouvre() { exec(); }
+QString qs(const std::string& texte) {
+    return QString::fromStdString(texte);
+}
+
+std::string placeholder(int i) {
+    return tl("saf_nomsad" + std::to_string(i));
+}
+
+} // namespace
+
+TFSAF::TFSAF(QWidget* parent) : QDialog(parent) {
+    construit();
+}
+
+void TFSAF::construit() {
+    setObjectName(QStringLiteral("FSAF"));
+    setFixedSize(400, 170);
+
+    auto label = [this](const QString& nom, QRect place) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nom);
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(place);
+        return l;
+    };
+    auto bouton = [this](const char* nom, const QString& texte, QRect place) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QLatin1String(nom));
+        b->setGeometry(place);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    L_detailSAF = label(QStringLiteral("L_detailSAF"), {2, 1, 244, 16});
+    const std::array<QRect, 4> places{QRect{6, 32, 140, 16}, QRect{7, 64, 140, 16},
+                                      QRect{8, 94, 140, 16}, QRect{8, 120, 140, 16}};
+    const std::array<QRect, 4> boites{QRect{152, 28, 90, 23}, QRect{151, 58, 95, 23},
+                                      QRect{154, 87, 94, 23}, QRect{152, 120, 94, 23}};
+    for (int i = 0; i < 4; ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        L_nomSAD[n] = label(QStringLiteral("L_nomSAD%1").arg(i), places[n]);
+        L_nomSAD[n]->setText(qs(placeholder(i)));
+        L_nomSAD[n]->hide();
+        auto* boite = new QDoubleSpinBox(this);
+        boite->setObjectName(QStringLiteral("FSE_SAD%1").arg(i));
+        boite->setGeometry(boites[n]);
+        boite->setDecimals(i == 3 ? 2 : 3);
+        boite->setRange(-10000, i == 3 ? 100 : 10000);
+        boite->setSingleStep(1);
+        boite->setValue(0);
+        boite->hide();
+        FSE_SAD[n] = boite;
+    }
+    B_choixpiloteSAF = bouton("B_choixpiloteSAF", QString(), {248, 16, 152, 35});
+    BBok = bouton("BBok", QStringLiteral("&OK"), {248, 56, 78, 33});
+    BBok->setDefault(true);
+    BBhelp = bouton("BBhelp", QStringLiteral("&Aide"), {323, 54, 77, 35});
+    BBhelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    BBabandon = bouton("BBabandon", QStringLiteral("Abandonner"), {272, 94, 113, 24});
+    BBabandon->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    connect(B_choixpiloteSAF, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { B_choixpiloteSAFClick(); }); });
+    connect(BBok, &QPushButton::clicked, this, [this] { ui::protege([this] { BBokClick(); }); });
+    connect(BBhelp, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { BBhelpClick(); }); });
+    connect(BBabandon, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { BBabandonClick(); }); });
+}
+
+void TFSAF::keyPressEvent(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_Escape) {
+        evenement->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evenement);
+}
+
+void TFSAF::ouvre() {
+    prepare();
+    exec();
+}
+
+// Output 3 is left as the last driver choice set it: its label, its box, their visibility.
+void TFSAF::prepare() {
+    pilotechoisi = false;
+    setWindowTitle(qs(tl("fsaf")));
+    L_detailSAF->setText(qs(tl("saf_detailsaf")));
+    for (int i = 0; i < 3; ++i)
+        L_nomSAD[static_cast<std::size_t>(i)]->setText(qs(placeholder(i)));
+    B_choixpiloteSAF->setText(qs(tl("saf_choixpilotesaf")));
+    for (int i = 0; i < 3; ++i)
+        FSE_SAD[static_cast<std::size_t>(i)]->setValue(SAF.valsaf[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        montresortie(i);
+    OD_choixpilsaf.filtre = qs(filtrepilotes());
+    OD_choixpilsaf.titre = qs(tl("saf_choixpilotesaf"));
+}
+
+void TFSAF::montresortie(int i) {
+    const auto n = static_cast<std::size_t>(i);
+    const std::string nom = SAF.utilise ? nomvoie(SAF, i) : std::string();
+    const bool nommee = nom.size() >= 2;
+    L_nomSAD[n]->setText(qs(nommee ? nom : placeholder(i)));
+    L_nomSAD[n]->setVisible(nommee);
+    FSE_SAD[n]->setVisible(nommee);
+}
+
+void TFSAF::B_choixpiloteSAFClick() {
+    const QString choisi = ui::choisitfichier(this, OD_choixpilsaf);
+    if (!choisi.isEmpty()) OD_choixpilsaf.nom = choisi;
+    if (OD_choixpilsaf.nom.isEmpty()) return;
+    chargepilote(SAF, OD_choixpilsaf.nom.toStdString());
+    pilotechoisi = true;
+    if (SAF.fdetail != nullptr) {
+        SAF.utilise = true;
+        fixetexte("saf_detailsaf", detailde(SAF));
+        L_detailSAF->setText(qs(tl("saf_detailsaf")));
+        for (int i = 0; i < 4; ++i)
+            montresortie(i);
+    } else {
+        SAF.utilise = false;
+    }
+}
+
+void TFSAF::BBokClick() {
+    if (SAF.utilise) {
+        for (int i = 0; i < 4; ++i) {
+            const auto n = static_cast<std::size_t>(i);
+            SAF.valsaf[n] = FSE_SAD[n]->value();
+        }
+        for (int i = 0; i < 4; ++i)
+            ecritsortie(SAF, i, SAF.valsaf[static_cast<std::size_t>(i)]);
+        if (pilotechoisi) SAF.pilote = OD_choixpilsaf.nom.toStdString();
+    }
+    accept();
+}
+
+void TFSAF::BBhelpClick() {
+    ui::ouvreaide(tl("html"), "tavrilog_saf.html");
+}
+
+void TFSAF::BBabandonClick() {
+    done(resultatabandon);
+}
