@@ -4,7 +4,7 @@
 #include <string.h>
 
 uint8_t pcprobe_octet(double valeur) {
-    const float simple = (float)valeur;
+    const float simple = (float)valeur; /* an infinity when too large for a float */
     if (!isfinite(simple)) return 255;
     const float arrondi = roundf(simple); /* halves away from zero */
     /* A float this large has no bits below 2^8: its low 8 bits are 0. */
