@@ -20,7 +20,9 @@
  * name prefixed with "c" (cdecl) and with "std" (stdcall), for example "ead", "cead", "stdead".
  * The plain "sb" is not part of the family (only "csb" and "stdsb" are), which makes 83 names.
  * On 32-bit Windows the plain and "std" variants are stdcall and the "c" ones cdecl; elsewhere
- * there is one C calling convention and the three coincide. Tavrilog itself only ever looks up
+ * there is one C calling convention and the three coincide. A 32-bit Windows compiler decorates
+ * stdcall names ("_stdead@4"), so export them undecorated there with a .def file (or the
+ * linker's --kill-at): Tavrilog looks them up undecorated. Tavrilog itself only ever looks up
  * the "std" names:
  *
  *   measuring device (principal, auxiliary, supplementary):
