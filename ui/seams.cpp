@@ -48,7 +48,12 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
         crochets().message(texte);
         return;
     }
-    QMessageBox boite(QMessageBox::NoIcon, titre, texte, QMessageBox::Ok, parent);
+    // A carriage return alone separates lines too (the About message uses it); Qt's plain text
+    // breaks lines only at a line feed.
+    QString affiche = texte;
+    affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox boite(QMessageBox::NoIcon, titre, affiche, QMessageBox::Ok, parent);
     boite.setTextFormat(Qt::PlainText);
     boite.exec();
 }
