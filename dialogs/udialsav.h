@@ -1,14 +1,58 @@
 #pragma once
 
+#include "seams.h"
+
 #include <QDialog>
 
-// Placeholder until this dialog is built: created at start-up, opened from the main window.
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The variable analog output: the driver of the slot SAV, its output channel, the expression
+// f(xP,xA,xS,xT) and the switch that lets a measurement run write it. The dialog writes nothing
+// to the output itself.
 class TFSAV : public QDialog {
     Q_OBJECT
 public:
+    // Result of "Abandonner".
+    static constexpr int resultatabandon = 3;
+
     explicit TFSAV(QWidget* parent = nullptr);
     // Runs the opening steps and shows the dialog modally.
     void ouvre();
+    // The opening steps alone, without showing the dialog.
+    void prepare();
+
+    void Bsav_choixpilotesavClick();
+    void bbsav_okClick();
+    void bbsav_helpClick();
+    void bbsav_abortClick();
+
+protected:
+    // No Escape: the dialog closes only through its buttons or its close box.
+    void keyPressEvent(QKeyEvent* evenement) override;
+
+private:
+    void construit();
+    void listevoiesdans();
+
+    QLabel* lsav_detailpilotesav;
+    QLabel* Lsav_listesad;
+    QListWidget* ListBox1;
+    QPushButton* Bsav_choixpilotesav;
+    QLabel* lsav_fonctransav;
+    QLineEdit* Esav_fonctransav;
+    QPushButton* bbsav_ok;
+    QPushButton* bbsav_help;
+    QCheckBox* cbsav_priseencompte;
+    QPushButton* bbsav_abort;
+    // Keeps the last file chosen in it during the run.
+    ui::Choix od_choixpilsav;
+    // Whether a library was bound to the slot during this opening: only then does OK name it as
+    // the slot's driver file.
+    bool pilotechoisi = false;
 };
 
 extern TFSAV* FSAV;

@@ -1,0 +1,192 @@
+// The variable analog output dialog: driver, channel, expression and switch; it writes nothing.
+#include "aides.h"
+#include "udialsav.h"
+#include "ulangue.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <memory>
+
+using namespace essai;
+
+class TestDialsav : public QObject {
+    Q_OBJECT
+
+    Selecteur selecteur;
+    QStringList messages, aides;
+    std::unique_ptr<TFSAV> f;
+
+    QListWidget* liste() { return controle<QListWidget>(f.get(), "ListBox1"); }
+    QString detail() { return controle<QLabel>(f.get(), "lsav_detailpilotesav")->text(); }
+    QLineEdit* fonction() { return controle<QLineEdit>(f.get(), "Esav_fonctransav"); }
+    QCheckBox* priseencompte() { return controle<QCheckBox>(f.get(), "cbsav_priseencompte"); }
+    void choisit(const QString& chemin) {
+        selecteur.reponses << chemin;
+        clique(f.get(), "Bsav_choixpilotesav");
+    }
+
+private slots:
+    void init() {
+        selecteur = {};
+        messages.clear();
+        aides.clear();
+        remetazero(selecteur, messages, aides);
+        effacejournal();
+        f = std::make_unique<TFSAV>();
+    }
+    void cleanup() {
+        f.reset();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    }
+
+    void choisitetconfirme() {
+        f->prepare();
+        QCOMPARE(f->windowTitle(), QStringLiteral("Sortie analogique variable"));
+        QCOMPARE(detail(), QStringLiteral("(pilote SAV non chargé)"));
+        QCOMPARE(liste()->count(), 0);
+        QCOMPARE(fonction()->text(), QStringLiteral("0"));
+        QCOMPARE(priseencompte()->text(), QStringLiteral("Prise en compte ?"));
+        QVERIFY(!priseencompte()->isChecked());
+
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        QCOMPARE(selecteur.vus.at(0).filtre, QStringLiteral("pilote= *.so |*.so"));
+        QVERIFY(SAV.utilise);
+        QCOMPARE(detail(), QStringLiteral("Pilote de test à deux voies"));
+        QCOMPARE(lignes(liste()), (QStringList{"sortie 0", "sortie 1"}));
+        QCOMPARE(selection(liste()), -1);
+
+        liste()->setCurrentRow(1);
+        fonction()->setText(QStringLiteral(" 2*XT "));
+        priseencompte()->setChecked(true);
+        clique(f.get(), "bbsav_ok");
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QVERIFY(SAV.pecsav);
+        QCOMPARE(SAV.numvoie, 1);
+        QCOMPARE(SAV.chfonction, std::string(" 2*XT "));
+        QCOMPARE(SAV.pilote, std::string(FIXTURE_DEUXVOIES));
+        QCOMPARE(journal(), std::string()); // OK writes nothing to the output
+
+        f->prepare();
+        QCOMPARE(detail(), QStringLiteral("Pilote de test à deux voies"));
+        QCOMPARE(selection(liste()), 1);
+        QCOMPARE(fonction()->text(), QStringLiteral(" 2*XT "));
+        QVERIFY(priseencompte()->isChecked());
+
+        // A new choice leaves no channel selected: confirming turns the output off.
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        clique(f.get(), "bbsav_ok");
+        QCOMPARE(SAV.numvoie, -1);
+    }
+
+    // OK stores the switch, channel and expression even with the slot out of use.
+    void okhorsusage_data() {
+        QTest::addColumn<QString>("fichier");
+        QTest::newRow("rien choisi") << QString();
+        QTest::newRow("sans stddetail") << QStringLiteral(FIXTURE_SANSDETAIL);
+        QTest::newRow("pas une bibliothèque") << QStringLiteral("/nulle/part.so");
+    }
+    void okhorsusage() {
+        QFETCH(QString, fichier);
+        f->prepare();
+        choisit(fichier);
+        QVERIFY(!SAV.utilise);
+        QCOMPARE(liste()->count(), 0);
+        fonction()->setText(QStringLiteral("xp+1"));
+        priseencompte()->setChecked(true);
+        clique(f.get(), "bbsav_ok");
+        QVERIFY(SAV.pecsav);
+        QCOMPARE(SAV.numvoie, -1);
+        QCOMPARE(SAV.chfonction, std::string("xp+1"));
+        QCOMPARE(SAV.pilote, fichier.toStdString());
+    }
+
+    // A choice sets the binding and the flag at once; abandon keeps them and nothing else.
+    void abandon() {
+        SAV.chfonction = "xa";
+        f->prepare();
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        liste()->setCurrentRow(0);
+        fonction()->setText(QStringLiteral("5"));
+        priseencompte()->setChecked(true);
+        clique(f.get(), "bbsav_abort");
+        QCOMPARE(f->result(), TFSAV::resultatabandon);
+        QVERIFY(SAV.utilise);
+        QVERIFY(SAV.fsortie != nullptr);
+        QCOMPARE(SAV.numvoie, -1);
+        QCOMPARE(SAV.chfonction, std::string("xa"));
+        QVERIFY(!SAV.pecsav);
+        QCOMPARE(SAV.pilote, std::string());
+    }
+
+    // After a settings file: its channel selected when listed, nothing selected otherwise; OK
+    // without a choice keeps the driver file it named.
+    void apresconfig_data() {
+        QTest::addColumn<int>("voie");
+        QTest::addColumn<int>("selectionnee");
+        QTest::newRow("listée") << 1 << 1;
+        QTest::newRow("après la fin") << 2 << -1;
+        QTest::newRow("aucune") << -1 << -1;
+    }
+    void apresconfig() {
+        QFETCH(int, voie);
+        QFETCH(int, selectionnee);
+        QTemporaryDir dossier;
+        lisconfig(dossier, "pilotesav=" FIXTURE_DEUXVOIES "\r\nnumvoiesav=" +
+                               QByteArray::number(voie) + "\r\nchfonctionsav=2*xt\r\n");
+        f->prepare();
+        QCOMPARE(detail(), QStringLiteral("Pilote de test à deux voies"));
+        QCOMPARE(lignes(liste()), (QStringList{"sortie 0", "sortie 1"}));
+        QCOMPARE(selection(liste()), selectionnee);
+        QCOMPARE(fonction()->text(), QStringLiteral("2*xt"));
+        clique(f.get(), "bbsav_ok");
+        QCOMPARE(SAV.pilote, std::string(FIXTURE_DEUXVOIES));
+        QCOMPARE(SAV.numvoie, selectionnee);
+    }
+
+    void listebornee() {
+        f->prepare();
+        choisit(QStringLiteral(FIXTURE_TOUTESVOIES));
+        QCOMPARE(liste()->count(), voiesmax);
+        choisit(QStringLiteral(FIXTURE_DETAILSEUL)); // no stdnsad: an empty list
+        QVERIFY(SAV.utilise);
+        QCOMPARE(liste()->count(), 0);
+    }
+
+    void clavier() {
+        f->prepare();
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QTest::keyClick(f.get(), Qt::Key_Escape);
+        QVERIFY(f->isVisible());
+        fonction()->setText(QStringLiteral("3"));
+        QTest::keyClick(fonction(), Qt::Key_Return);
+        QVERIFY(!f->isVisible());
+        QCOMPARE(SAV.chfonction, std::string("3"));
+    }
+
+    void textesetaide() {
+        Dossieraide dossier;
+        fixetexte("html", "Aide");
+        fixetexte("lsav_listesad", "<b>voies</b>");
+        f->prepare();
+        QVERIFY(etiquettesbrutes(f.get()));
+        clique(f.get(), "bbsav_help");
+        QCOMPARE(aides, QStringList{QStringLiteral("Aide/tavrilog_sav.html")});
+    }
+
+    void pilotedexemple() {
+#ifndef PCPROBE
+        QSKIP("the sample driver is not built");
+#else
+        f->prepare();
+        choisit(QStringLiteral(PCPROBE));
+        QCOMPARE(lignes(liste()), (QStringList{"SB0 0..1", "sortie analogique (fictive)"}));
+#endif
+    }
+};
+
+QTEST_MAIN(TestDialsav)
+#include "test_dialsav.moc"
