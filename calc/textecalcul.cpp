@@ -1,9 +1,11 @@
 #include "textecalcul.h"
 
 #include <array>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -54,31 +56,45 @@ void ecritexact(std::string& sortie, long double valeur) {
 } // namespace
 
 void ecritneuf(std::string& sortie, long double valeur) {
-    const long double grandeur = std::fabs(valeur);
-    // Below 2^64 the integer part fits a 64-bit integer and the fraction is exact.
-    if (grandeur < 0x1p64L) {
-        std::uint64_t entier = static_cast<std::uint64_t>(grandeur);
-        const long double fraction = grandeur - static_cast<long double>(entier);
-        // One rounding, at most 2^-35 off for a product below 10^9.
-        const long double produit = fraction * 1e9L;
-        std::uint64_t decimales = static_cast<std::uint64_t>(produit);
-        const long double reste = produit - static_cast<long double>(decimales);
-        // A reste this far from one half rounds the same way as the exact product would.
-        if (std::fabs(reste - 0.5L) > 1e-6L) {
-            if (reste > 0.5L) ++decimales;
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+    // The x87 extended format: a 64-bit significand with its leading bit, then the sign and a
+    // 15-bit biased exponent. Below 2^64 the value is entier + fraction / 2^decalage exactly,
+    // and the ninth decimal is rounded in integers, half to even like the exact writer.
+    std::uint64_t significande;
+    std::uint16_t signeexposant;
+    std::memcpy(&significande, &valeur, sizeof significande);
+    std::memcpy(&signeexposant, reinterpret_cast<const char*>(&valeur) + 8, sizeof signeexposant);
+    const int exposant = (signeexposant & 0x7fff) - 16383;
+    if (exposant < 64) {
+        using u128 = unsigned __int128;
+        const int decalage = 63 - exposant; // bits after the binary point
+        std::uint64_t entier = 0;
+        std::uint64_t decimales = 0;
+        if (decalage <= 0) {
+            entier = significande << -decalage;
+        } else if (decalage < 128) {
+            entier = decalage < 64 ? significande >> decalage : 0;
+            const std::uint64_t fraction =
+                decalage < 64 ? significande & ((std::uint64_t{1} << decalage) - 1) : significande;
+            const u128 produit = static_cast<u128>(fraction) * 1000000000u;
+            const u128 reste = produit & ((u128{1} << decalage) - 1);
+            const u128 moitie = u128{1} << (decalage - 1);
+            decimales = static_cast<std::uint64_t>(produit >> decalage);
+            if (reste > moitie || (reste == moitie && decimales % 2 == 1)) ++decimales;
             if (decimales == 1000000000) {
                 decimales = 0;
                 ++entier;
             }
-            if (valeur < 0) sortie += '-';
-            char tampon[24];
-            const auto fin = std::to_chars(tampon, tampon + sizeof tampon, entier).ptr;
-            sortie.append(tampon, fin);
-            sortie += '.';
-            ajouteneufchiffres(sortie, decimales);
-            return;
         }
+        if (valeur < 0) sortie += '-';
+        char tampon[24];
+        const auto fin = std::to_chars(tampon, tampon + sizeof tampon, entier).ptr;
+        sortie.append(tampon, fin);
+        sortie += '.';
+        ajouteneufchiffres(sortie, decimales);
+        return;
     }
+#endif
     ecritexact(sortie, valeur);
 }
 
