@@ -1,10 +1,509 @@
 #include "umglz_rep.h"
 
+#include "donnees.h"
+#include "seams.h"
+#include "ufichiers.h"
+#include "ulangue.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QStringDecoder>
+#include <QTimer>
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <memory>
+
 TFrepere* Frepere = nullptr;
 
-TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) { setWindowTitle("Frepere"); }
-void TFrepere::demarremesures() { show(); }
-void TFrepere::importe(const std::string&) { show(); }
+namespace {
+
+const QColor rouge(255, 0, 0), vert(0, 128, 0), bleu(0, 0, 255);
+
+// Texts held as bytes: UTF-8 when they are, else 8-bit text.
+QString qtexte(const std::string& s) {
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString r = d(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
+    if (!d.hasError()) return r;
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString texte(const char* cle) {
+    return QString::fromStdString(tl(cle));
+}
+
+QCPScatterStyle marque(int serie) {
+    static const QCPScatterStyle::ScatterShape formes[] = {
+        QCPScatterStyle::ssSquare, QCPScatterStyle::ssCircle, QCPScatterStyle::ssDiamond};
+    static const QColor couleurs[] = {rouge, vert, bleu};
+    return QCPScatterStyle(formes[serie], couleurs[serie], couleurs[serie], 2);
+}
+
+} // namespace
+
+int perioderepere(double intervalle) {
+    const double ms = std::nearbyint(1000.0 * intervalle); // halves to even
+    if (!(ms >= 0)) return 0;
+    if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(ms);
+}
+
+TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
+    move(328, 220);
+    resize(443, 319);
+    fond = new QWidget(this);
+    fond->setAutoFillBackground(true);
+    QPalette palette = fond->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    fond->setPalette(palette);
+    fond->installEventFilter(this);
+    setCentralWidget(fond);
+
+    Chart1 = new QCustomPlot(fond);
+    Chart1->setGeometry(8, 0, 390, 272);
+    Chart1->setBackground(Qt::white);
+    Chart1->yAxis->setLabelColor(rouge);
+    Chart1->yAxis2->setVisible(false);
+    Chart1->yAxis2->setTickLabels(true);
+    connect(Chart1->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), Chart1->yAxis2,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
+    QCPGraph** series[] = {&CLSP, &CLSA, &CLSS};
+    const char* noms[] = {"voie P", "voie A", "voie S"};
+    const QColor couleurs[] = {rouge, vert, bleu};
+    for (int i = 0; i < 3; ++i) {
+        QCPGraph* g = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
+        g->setName(QString::fromLatin1(noms[i]));
+        g->setPen(QPen(couleurs[i], i == 1 ? 2 : 1));
+        g->setScatterStyle(marque(i));
+        g->setAdaptiveSampling(true);
+        g->removeFromLegend();
+        *series[i] = g;
+    }
+    Chart1->legend->setVisible(true);
+    Chart1->legend->setBrush(QColor(255, 255, 255, 200));
+    Chart1->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    connect(Chart1, &QCustomPlot::mouseWheel, this, [this] { suit = false; });
+    connect(Chart1, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
+        if (e->buttons() != Qt::NoButton) suit = false;
+    });
+    connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { ajustetout(); });
+    connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { marques(); });
+    montretitres();
+
+    auto action = [this](QMenu* menu, const char* nom, void (TFrepere::*handler)()) {
+        QAction* a = menu->addAction(QString());
+        a->setObjectName(QString::fromLatin1(nom));
+        connect(a, &QAction::triggered, this,
+                [this, handler] { ui::protege([&] { (this->*handler)(); }); });
+        return a;
+    };
+    auto menu = [this](const char* nom) {
+        QMenu* m = menuBar()->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(nom));
+        return m;
+    };
+    mrep_fichiers = menu("mrep_fichiers");
+    mrep_regcsv = action(mrep_fichiers, "mrep_regcsv", &TFrepere::mrep_regcsvClick);
+    mrep_regpvv = action(mrep_fichiers, "mrep_regpvv", &TFrepere::mrep_regpvvClick);
+    mrep_regtabpoint = action(mrep_fichiers, "mrep_regtabpoint", &TFrepere::mrep_regtabpointClick);
+    mrep_regtabvirg = action(mrep_fichiers, "mrep_regtabvirg", &TFrepere::mrep_regtabvirgClick);
+    mrep_regcsvsanstitres =
+        action(mrep_fichiers, "mrep_regcsvsanstitres", &TFrepere::mrep_regcsvsanstitresClick);
+    mrep_regcsvsanstitres->setCheckable(true);
+    mrep_enjoliver = menu("mrep_enjoliver");
+    mrep_titregen = action(mrep_enjoliver, "mrep_titregen", &TFrepere::mrep_titregenClick);
+    mrep_titreaxex = action(mrep_enjoliver, "mrep_titreaxex", &TFrepere::mrep_titreaxexClick);
+    mrep_titreaxep = action(mrep_enjoliver, "mrep_titreaxep", &TFrepere::mrep_titreaxepClick);
+    mrep_titreaxea = action(mrep_enjoliver, "mrep_titreaxea", &TFrepere::mrep_titreaxeaClick);
+    mrep_clipboard = menu("mrep_clipboard");
+    mrep_copietabpoint =
+        action(mrep_clipboard, "mrep_copietabpoint", &TFrepere::mrep_copietabpointClick);
+    mrep_copietabvirg =
+        action(mrep_clipboard, "mrep_copietabvirg", &TFrepere::mrep_copietabvirgClick);
+    mrep_copietitretabpoint =
+        action(mrep_clipboard, "mrep_copietitretabpoint", &TFrepere::mrep_copietitretabpointClick);
+    mrep_copietitretabvirg =
+        action(mrep_clipboard, "mrep_copietitretabvirg", &TFrepere::mrep_copietitretabvirgClick);
+    mrep_copiegraphique =
+        action(mrep_clipboard, "mrep_copiegraphique", &TFrepere::mrep_copiegraphiqueClick);
+    mrep_mesures = menu("mrep_mesures");
+    mrep_stop = action(mrep_mesures, "mrep_stop", &TFrepere::mrep_stopClick);
+    mrep_engendrer = menu("mrep_engendrer");
+    mrep_pfa = action(mrep_engendrer, "mrep_pfa", &TFrepere::mrep_pfaClick);
+    mrep_afp = action(mrep_engendrer, "mrep_afp", &TFrepere::mrep_afpClick);
+    mrep_aide = menuBar()->addAction(QStringLiteral("--?--"));
+    mrep_aide->setObjectName(QStringLiteral("mrep_aide"));
+    connect(mrep_aide, &QAction::triggered, this,
+            [this] { ui::protege([this] { mrep_aideClick(); }); });
+
+    Timerrepere = new QTimer(this);
+    Timerrepere->setTimerType(Qt::PreciseTimer);
+    connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
+    Timerrepere->start(1000);
+
+    FormCreate();
+}
+
+TFrepere::~TFrepere() {
+    if (Frepere == this) Frepere = nullptr;
+}
+
+void TFrepere::FormCreate() {
+    mrep_fichiers->setTitle(texte("mrep_fichiers"));
+    mrep_regcsv->setText(texte("mrep_regcsv"));
+    mrep_regpvv->setText(texte("mrep_regpvv"));
+    mrep_regtabpoint->setText(texte("mrep_regtabpoint"));
+    mrep_regtabvirg->setText(texte("mrep_regtabvirg"));
+    mrep_regcsvsanstitres->setText(texte("mrep_regcsvsanstitres"));
+    mrep_enjoliver->setTitle(texte("mrep_enjoliver"));
+    mrep_titregen->setText(texte("mrep_titregen"));
+    mrep_titreaxex->setText(texte("mrep_titreaxex"));
+    mrep_titreaxep->setText(texte("mrep_titreaxep"));
+    mrep_titreaxea->setText(texte("mrep_titreaxea"));
+    mrep_clipboard->setTitle(texte("mrep_clipboard"));
+    mrep_copietabpoint->setText(texte("mrep_copietabpoint"));
+    mrep_copietabvirg->setText(texte("mrep_copietabvirg"));
+    mrep_copietitretabpoint->setText(texte("mrep_copietitretabpoint"));
+    mrep_copietitretabvirg->setText(texte("mrep_copietitretabvirg"));
+    mrep_copiegraphique->setText(texte("mrep_copiegraphique"));
+    mrep_mesures->setTitle(texte("mrep_mesures"));
+    mrep_stop->setText(texte("mrep_stop"));
+    mrep_engendrer->setTitle(texte("mrep_engendrer"));
+    mrep_pfa->setText(texte("mrep_pfa"));
+    mrep_afp->setText(texte("mrep_afp"));
+}
+
+void TFrepere::FormResize() {
+    Chart1->setGeometry(3, 0, std::max(0, fond->width() - 6), std::max(0, fond->height() - 24));
+}
+
+bool TFrepere::eventFilter(QObject* objet, QEvent* e) {
+    if (objet == fond) {
+        if (e->type() == QEvent::Resize) FormResize();
+        if (e->type() == QEvent::MouseButtonRelease) ui::protege([this] { FormClick(); });
+    }
+    return QMainWindow::eventFilter(objet, e);
+}
+
+// Titles -------------------------------------------------------------------------------------
+
+void TFrepere::montretitres() {
+    setWindowTitle(qtexte(titres.fenetre));
+    Chart1->xAxis->setLabel(qtexte(titres.axex));
+    Chart1->yAxis->setLabel(qtexte(titres.gauche));
+    Chart1->yAxis2->setLabel(titres.droitvisible ? qtexte(titres.droit) : QString());
+}
+
+void TFrepere::montreaxedroit() {
+    titres.droitvisible = true;
+    Chart1->yAxis2->setVisible(true);
+    Chart1->yAxis2->setLabelColor(vert);
+    montretitres();
+}
+
+void TFrepere::changetitre(std::string& titre, const char* cle) {
+    const QString actuel = qtexte(titre);
+    const QString nouveau = ui::saisie(this, texte(cle), actuel, actuel);
+    if (nouveau != actuel) titre = nouveau.toStdString();
+    montretitres();
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFrepere::mrep_titregenClick() {
+    changetitre(titres.fenetre, "mrep_titregen");
+}
+void TFrepere::mrep_titreaxexClick() {
+    changetitre(titres.axex, "mrep_titreaxex");
+}
+void TFrepere::mrep_titreaxepClick() {
+    changetitre(titres.gauche, "mrep_titreaxep");
+}
+void TFrepere::mrep_titreaxeaClick() {
+    changetitre(titres.droit, "mrep_titreaxea");
+}
+
+// Run ----------------------------------------------------------------------------------------
+
+void TFrepere::demarremesures() {
+    titres.axex = "t(s)";
+    Timerrepere->setInterval(perioderepere(intervalle));
+    show();
+    course = demarrecourse(Horloge::now());
+    if (P.utilise) {
+        nomvoieP = nomvoie(P, P.numvoie);
+        titrepilote = titrede(P);
+        titres.gauche = nomvoieP + "||" + P.chfonction;
+    }
+    if (A.utilise) {
+        nomvoieA = nomvoie(A, A.numvoie);
+        titres.droit = nomvoieA + "||" + A.chfonction;
+        montreaxedroit();
+    }
+    if (S.utilise) nomvoieS = nomvoie(S, S.numvoie);
+    montretitres();
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFrepere::TimerrepereTimer() {
+    try {
+        tickmesure(course, tableau, Horloge::now(), fichiermemo,
+                   [this](const Mesure& m) { ajoutepoints(m); });
+    } catch (const std::exception& e) {
+        // While a tick's report is open its modal loop keeps the timer running: later failures
+        // record their points but open no second box on top of the first.
+        if (rapportouvert) return;
+        rapportouvert = true;
+        ui::rapporteerreur(QString::fromUtf8(e.what()));
+        rapportouvert = false;
+    }
+}
+
+void TFrepere::ajoutepoints(const Mesure& m) {
+    if (m.avecP) CLSP->addData(m.t, m.vP);
+    if (m.avecA) CLSA->addData(m.t, m.vA);
+    if (m.avecS) CLSS->addData(m.t, m.vS);
+    suitdonnees();
+    legende();
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFrepere::mrep_stopClick() {
+    course.enmesure = false;
+}
+
+// Axes, legend, marks ------------------------------------------------------------------------
+
+void TFrepere::suitdonnees() {
+    if (!suit) return;
+    bool premier = true;
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    for (const Serie* s : {&tableau.clsp, &tableau.clsa, &tableau.clss}) {
+        if (s->vide()) continue;
+        if (premier) {
+            x0 = s->xmin(), x1 = s->xmax(), y0 = s->ymin(), y1 = s->ymax();
+            premier = false;
+        } else {
+            x0 = std::min(x0, s->xmin()), x1 = std::max(x1, s->xmax());
+            y0 = std::min(y0, s->ymin()), y1 = std::max(y1, s->ymax());
+        }
+    }
+    if (premier) return;
+    const double dx = x1 > x0 ? (x1 - x0) * 0.02 : 0.5;
+    const double dy = y1 > y0 ? (y1 - y0) * 0.05 : 0.5;
+    Chart1->xAxis->setRange(x0 - dx, x1 + dx);
+    Chart1->yAxis->setRange(y0 - dy, y1 + dy);
+}
+
+void TFrepere::ajustetout() {
+    suit = true;
+    suitdonnees();
+    Chart1->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void TFrepere::legende() {
+    for (QCPGraph* g : {CLSP, CLSA, CLSS}) {
+        if (g->dataCount() > 0)
+            g->addToLegend();
+        else
+            g->removeFromLegend();
+    }
+}
+
+// Point marks only where they can be told apart: dense marks hide the line and cost far more
+// to draw than it.
+void TFrepere::marques() {
+    const QCPRange r = Chart1->xAxis->range();
+    const int pixels = std::max(1, Chart1->axisRect()->width());
+    int i = 0;
+    for (QCPGraph* g : {CLSP, CLSA, CLSS}) {
+        const auto d = g->data();
+        const auto visibles = d->findEnd(r.upper) - d->findBegin(r.lower);
+        const bool lisibles = visibles * 4 <= pixels;
+        if (lisibles != (g->scatterStyle().shape() != QCPScatterStyle::ssNone))
+            g->setScatterStyle(lisibles ? marque(i) : QCPScatterStyle(QCPScatterStyle::ssNone));
+        ++i;
+    }
+}
+
+// Import -------------------------------------------------------------------------------------
+
+void TFrepere::remplitgraphes() {
+    const Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
+    QCPGraph* graphes[] = {CLSP, CLSA, CLSS};
+    for (int i = 0; i < 3; ++i) {
+        const Serie& s = *series[i];
+        QVector<QCPGraphData> v(static_cast<qsizetype>(s.taille()));
+        for (std::size_t j = 0; j < s.taille(); ++j)
+            v[static_cast<qsizetype>(j)] = {s[j].x, s[j].y};
+        if (!s.xcroissant())
+            std::stable_sort(v.begin(), v.end(), [](const QCPGraphData& a, const QCPGraphData& b) {
+                return a.key < b.key;
+            });
+        graphes[i]->data()->set(v, true); // shares the vector: no copy once v is gone
+    }
+}
+
+void TFrepere::importe(const std::string& chemin) {
+    ui::protege([&] {
+        montreaxedroit();
+        show();
+        course.enmesure = false;
+        course.nbmax = nbmaxde(nbmaxmesures);
+
+        std::exception_ptr faute;
+        {
+            auto lecteur = std::make_unique<Lecteurdonnees>(lisfichier(chemin));
+            const Horloge::time_point debut = Horloge::now();
+            std::unique_ptr<QProgressDialog> progres;
+            try {
+                while (!lecteur->avance(tableau, std::size_t{4} << 20)) {
+                    if (!progres && Horloge::now() - debut >= std::chrono::milliseconds(500)) {
+                        progres = std::make_unique<QProgressDialog>(QString::fromStdString(chemin),
+                                                                    QStringLiteral("Abandonner"), 0,
+                                                                    1000, this);
+                        progres->setWindowModality(Qt::ApplicationModal);
+                        progres->setMinimumDuration(0);
+                        progres->setAutoClose(false);
+                        progres->setAutoReset(false);
+                        progres->show();
+                    }
+                    if (progres) {
+                        progres->setValue(
+                            static_cast<int>(1000.0 * static_cast<double>(lecteur->lus()) /
+                                             static_cast<double>(lecteur->total())));
+                        QCoreApplication::processEvents();
+                        if (progres->wasCanceled()) break;
+                    }
+                }
+            } catch (...) {
+                faute = std::current_exception();
+            }
+            if (lecteur->atitres()) {
+                titres.axex = lecteur->titrex();
+                titres.gauche = lecteur->titregauche();
+                titres.droit = lecteur->titredroit();
+            }
+        } // the file's text is freed before the chart gets its copy of the points
+        remplitgraphes();
+        montretitres();
+        suitdonnees();
+        legende();
+        Chart1->replot();
+        if (faute) std::rethrow_exception(faute);
+    });
+}
+
+// Exports ------------------------------------------------------------------------------------
+
+Entetes TFrepere::entetes() const {
+    Entetes e;
+    e.fenetre = titres.fenetre;
+    e.titrepilote = titrepilote;
+    e.nomvoieP = nomvoieP;
+    e.nomvoieA = nomvoieA;
+    e.nomvoieS = nomvoieS;
+    e.axegauche = titres.gauche;
+    e.axedroit = titres.droit;
+    e.chfonctionS = S.chfonction;
+    return e;
+}
+
+void TFrepere::copie(char d, bool t) {
+    separateur = '\t';
+    decimale = d;
+    avectitres = t;
+    const std::string s = texteexport(tableau,
+                                      {separateur, decimale,
+                                       avectitres ? Formetitres::pressepapier : Formetitres::aucune,
+                                       A.utilise, S.utilise},
+                                      entetes());
+    if (s.empty()) return;
+    QApplication::clipboard()->setText(qtexte(s));
+}
+
+void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension) {
+    separateur = sep;
+    decimale = d;
+    avectitres = !mrep_regcsvsanstitres->isChecked();
+    ui::Choix choix;
+    choix.sorte = ui::Choix::sauver;
+    choix.filtre = QString::fromUtf8(filtre);
+    choix.extension = QString::fromLatin1(extension);
+    choix.nom = dernierfichier;
+    const QString chemin = ui::choisitfichier(this, choix);
+    if (chemin.isEmpty()) return;
+    dernierfichier = chemin;
+    std::string s =
+        texteexport(tableau,
+                    {separateur, decimale, avectitres ? Formetitres::fichier : Formetitres::aucune,
+                     A.utilise, S.utilise},
+                    entetes());
+    if (s.empty()) return;
+    s += "\r\n";
+    ecrisfichier(QFile::encodeName(chemin).toStdString(), s);
+}
+
+void TFrepere::mrep_regcsvClick() {
+    sauve(',', '.', "Fichier CSV|*.csv", "csv");
+}
+void TFrepere::mrep_regpvvClick() {
+    sauve(';', ',', "Fichier texte ;,|*.csv", "csv");
+}
+void TFrepere::mrep_regtabpointClick() {
+    sauve('\t', '.', "Fichier TAB.|*.tab", "tab");
+}
+void TFrepere::mrep_regtabvirgClick() {
+    sauve('\t', ',', "Fichier TAB,|*.tab", "tab");
+}
+void TFrepere::mrep_regcsvsanstitresClick() {} // the item is checkable: the click inverts it
+void TFrepere::mrep_copietabpointClick() {
+    copie('.', false);
+}
+void TFrepere::mrep_copietabvirgClick() {
+    copie(',', false);
+}
+void TFrepere::mrep_copietitretabpointClick() {
+    copie('.', true);
+}
+void TFrepere::mrep_copietitretabvirgClick() {
+    copie(',', true);
+}
+
+// Presentation -------------------------------------------------------------------------------
+
+void TFrepere::mrep_copiegraphiqueClick() {
+    QApplication::clipboard()->setPixmap(Chart1->toPixmap());
+}
+
+void TFrepere::mrep_aideClick() {
+    ui::ouvreaide(tl("html"), "tavrilog_repere.html");
+}
+
+void TFrepere::mrep_pfaClick() {
+    ui::message(this, QStringLiteral("dans pfa  : CLSP.count=%1 // CLSA.count=%2")
+                          .arg(tableau.clsp.taille())
+                          .arg(tableau.clsa.taille()));
+}
+
+void TFrepere::mrep_afpClick() {
+    ui::message(this, QStringLiteral("dans afp"));
+}
+
+void TFrepere::FormClick() {
+    const bool actifs = tableau.clsp.taille() >= 4 && tableau.clsa.taille() >= 4;
+    mrep_pfa->setEnabled(actifs);
+    mrep_afp->setEnabled(actifs);
+}
 
 TFrepere* creerepere() {
     Frepere = new TFrepere();

@@ -1,21 +1,119 @@
+// The measurement window: a chart of the three series of a run or an imported file, the timed
+// recording, the table exports and the presentation commands. The work itself is done by the
+// Qt-free core (mesure.h, tableau.h, donnees.h); this window shows it.
 #pragma once
+
+#include "mesure.h"
+#include "tableau.h"
 
 #include <QMainWindow>
 
 #include <string>
 
-// Placeholder until the measurement window is built.
+class QAction;
+class QCPGraph;
+class QCustomPlot;
+class QMenu;
+class QTimer;
+
 class TFrepere : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrepere(QWidget* parent = nullptr);
+    ~TFrepere() override;
+
     // Start of a run ("Fait mesures !"), after creation: axis titles, timer period, show, record.
     void demarremesures();
     // Import of a data file into this window (shows it; errors go to the general error report).
     void importe(const std::string& chemin);
+
+    // Components.
+    QCustomPlot* Chart1 = nullptr;
+    QCPGraph* CLSP = nullptr;
+    QCPGraph* CLSA = nullptr;
+    QCPGraph* CLSS = nullptr;
+    QTimer* Timerrepere = nullptr;
+    QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
+    QAction *mrep_regcsv, *mrep_regpvv, *mrep_regtabpoint, *mrep_regtabvirg, *mrep_regcsvsanstitres;
+    QAction *mrep_titregen, *mrep_titreaxex, *mrep_titreaxep, *mrep_titreaxea;
+    QAction *mrep_copietabpoint, *mrep_copietabvirg, *mrep_copietitretabpoint,
+        *mrep_copietitretabvirg, *mrep_copiegraphique;
+    QAction *mrep_stop, *mrep_pfa, *mrep_afp, *mrep_aide;
+
+    // The recorded data and the run.
+    Tableau tableau;
+    Course course;
+    std::string titrepilote, nomvoieP, nomvoieA, nomvoieS;
+    // Options of the export in progress.
+    bool avectitres = false;
+    char separateur = '\t';
+    char decimale = '.';
+
+    // Titles as the window holds them (bytes; exports write them unchanged).
+    const std::string& titrefenetre() const { return titres.fenetre; }
+    const std::string& titreaxex() const { return titres.axex; }
+    const std::string& titreaxegauche() const { return titres.gauche; }
+    const std::string& titreaxedroit() const { return titres.droit; }
+
+    // Handlers (the menu runs each through the general error report).
+    void TimerrepereTimer();
+    void mrep_stopClick();
+    void mrep_regcsvClick();
+    void mrep_regpvvClick();
+    void mrep_regtabpointClick();
+    void mrep_regtabvirgClick();
+    void mrep_regcsvsanstitresClick();
+    void mrep_copietabpointClick();
+    void mrep_copietabvirgClick();
+    void mrep_copietitretabpointClick();
+    void mrep_copietitretabvirgClick();
+    void mrep_copiegraphiqueClick();
+    void mrep_titregenClick();
+    void mrep_titreaxexClick();
+    void mrep_titreaxepClick();
+    void mrep_titreaxeaClick();
+    void mrep_aideClick();
+    void mrep_pfaClick();
+    void mrep_afpClick();
+    void FormClick();
+    void FormResize();
+
+    // Fits the axes to every point again and lets them follow the data (a double click).
+    void ajustetout();
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
+
+private:
+    struct Titres {
+        std::string fenetre = "Frepere", axex = "axe x", gauche = "axe gauche", droit = "axe droit";
+        bool droitvisible = false;
+    } titres;
+
+    void FormCreate();
+    void montretitres();
+    void montreaxedroit();
+    void ajoutepoints(const Mesure& m);
+    void remplitgraphes();
+    void suitdonnees();
+    void legende();
+    void marques();
+    void copie(char decimale, bool titres);
+    void sauve(char separateur, char decimale, const char* filtre, const char* extension);
+    Entetes entetes() const;
+    void changetitre(std::string& titre, const char* cle);
+
+    QWidget* fond = nullptr;
+    bool suit = true;           // the axes follow the data until the user zooms or pans
+    bool rapportouvert = false; // a tick's error report is showing
+    QString dernierfichier;     // the save chooser's last pick
 };
 
 // The newest measurement window.
 extern TFrepere* Frepere;
 // Creates a measurement window owned by the application and makes Frepere designate it.
 TFrepere* creerepere();
+
+// The timer period of a run: 1000 × intervalle ms, halves to the even neighbour, within 0 and
+// the largest period a timer takes.
+int perioderepere(double intervalle);

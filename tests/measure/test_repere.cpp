@@ -1,6 +1,261 @@
+// The measurement window, offscreen, through the seams: a run, stop, exports, titles, the
+// "Engendrer" rule, imports.
+#include "umglz_rep.h"
+
+#include "seams.h"
+#include "uconfig.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <qcustomplot.h>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace {
+
+void (*fixe)(int, double) = nullptr;
+
+QByteArray lis(const QString& chemin) {
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void ecris(const QString& chemin, const QByteArray& contenu) {
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(contenu);
+}
+
+QList<QPointF> points(QCPGraph* g) {
+    QList<QPointF> p;
+    for (auto it = g->data()->constBegin(); it != g->data()->constEnd(); ++it)
+        p << QPointF(it->key, it->value);
+    return p;
+}
+
+} // namespace
+
 class Testrepere : public QObject {
     Q_OBJECT
+    QTemporaryDir dossier;
+    QStringList messages;
+    QString choisi; // what the save chooser answers
+    ui::Choix vu;   // what it was asked
+    std::unique_ptr<TFrepere> fenetre;
+
+    TFrepere* importe(const QByteArray& contenu) {
+        const QString chemin = dossier.filePath("import.csv");
+        ecris(chemin, contenu);
+        fenetre.reset(creerepere());
+        fenetre->importe(QFile::encodeName(chemin).toStdString());
+        return fenetre.get();
+    }
+
+private slots:
+    void init() {
+        reinitialisetout();
+        messages.clear();
+        QVERIFY(dossier.isValid());
+        QDir::setCurrent(dossier.path());
+        QFile::remove(dossier.filePath("memo.txt"));
+        ui::crochets().message = [this](const QString& t) { messages << t; };
+        ui::crochets().choix = [this](const ui::Choix& c) {
+            vu = c;
+            return choisi;
+        };
+        void* h = dlopen(FIXTURE_DEUXVOIES, RTLD_NOW);
+        QVERIFY(h);
+        fixe = reinterpret_cast<void (*)(int, double)>(dlsym(h, "fixture_fixe"));
+        fixe(0, 1.5);
+        fixe(1, -2);
+    }
+    void cleanup() { fenetre.reset(); }
+
+    void runRecordsUntilNbmaxThenStaysStill() {
+        for (Tpilote* s : {&P, &A}) {
+            chargepilote(*s, FIXTURE_DEUXVOIES);
+            s->utilise = true;
+        }
+        P.numvoie = 0;
+        P.chfonction = "2*xp";
+        A.numvoie = 1;
+        A.chfonction = "xa";
+        intervalle = 0.1;
+        nbmaxmesures = 3;
+        fenetre.reset(creerepere());
+        QCOMPARE(Frepere, fenetre.get());
+        fenetre->demarremesures();
+        QCOMPARE(fenetre->Timerrepere->interval(), 100);
+        QCOMPARE(fenetre->Timerrepere->timerType(), Qt::PreciseTimer);
+        QCOMPARE(fenetre->Chart1->xAxis->label(), QString("t(s)"));
+        QCOMPARE(fenetre->Chart1->yAxis->label(), QString("voie 0||2*xp"));
+        QVERIFY(fenetre->Chart1->yAxis2->visible());
+        QCOMPARE(fenetre->Chart1->yAxis2->label(), QString("voie 1||xa"));
+        QCOMPARE(fenetre->Chart1->yAxis2->labelColor(), QColor(0, 128, 0));
+
+        QTRY_COMPARE_WITH_TIMEOUT(fenetre->CLSP->dataCount(), 3, 3000);
+        QTest::qWait(350);
+        QCOMPARE(fenetre->CLSP->dataCount(), 3);
+        QCOMPARE(fenetre->CLSA->dataCount(), 3);
+        QCOMPARE(fenetre->CLSS->dataCount(), 0);
+        QCOMPARE(fenetre->CLSP->data()->at(0)->value, 3.0);
+        QCOMPARE(fenetre->tableau.clsa[2].y, -2.0);
+        QVERIFY(fenetre->Timerrepere->isActive());
+        // The axes followed the data.
+        QVERIFY(fenetre->Chart1->xAxis->range().contains(fenetre->tableau.clsp[2].x));
+        QCOMPARE(lis("memo.txt").count("\r\n"), 3);
+        QVERIFY(messages.isEmpty());
+
+        // A new window starts a second run; "Stop !" ends it with its points kept.
+        nbmaxmesures = 1000;
+        std::unique_ptr<TFrepere> deuxieme(creerepere());
+        deuxieme->demarremesures();
+        QTRY_VERIFY_WITH_TIMEOUT(deuxieme->CLSP->dataCount() >= 1, 3000);
+        deuxieme->findChild<QAction*>("mrep_stop")->trigger();
+        const int n = deuxieme->CLSP->dataCount();
+        QTest::qWait(300);
+        QCOMPARE(deuxieme->CLSP->dataCount(), n);
+        QCOMPARE(fenetre->CLSP->dataCount(), 3);
+    }
+
+    void tickFaultsAreReportedAndThePointsStay() {
+        chargepilote(P, FIXTURE_DEUXVOIES);
+        P.utilise = true;
+        P.numvoie = 0;
+        P.chfonction = "xp";
+        intervalle = 0.1;
+        nbmaxmesures = 1000;
+        QDir().mkdir("memo.txt"); // the log cannot be opened
+        fenetre.reset(creerepere());
+        fenetre->demarremesures();
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre->CLSP->dataCount() >= 2, 3000);
+        QVERIFY(messages.size() >= 2);
+        QVERIFY2(messages.first().contains("memo.txt"), qPrintable(messages.first()));
+        // An evaluation fault adds no point.
+        messages.clear();
+        P.chfonction = "1/(xp-xp)";
+        const int n = fenetre->CLSP->dataCount();
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 3000);
+        QCOMPARE(messages.first(), QString("Division by zero"));
+        QCOMPARE(fenetre->CLSP->dataCount(), n);
+        QDir().rmdir("memo.txt");
+    }
+
+    void importThenExportsThenImportAgain() {
+        nbmaxmesures = 1; // does not bound an import
+        TFrepere* f = importe("t;U1;U2;U3\r\n0;1,5;2;3\r\n1;2,5;3;4\r\n2;3,5;4\n");
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->Chart1->xAxis->label(), QString("t"));
+        QCOMPARE(f->Chart1->yAxis->label(), QString("U1"));
+        QCOMPARE(f->Chart1->yAxis2->label(), QString("U2"));
+        QVERIFY(f->Chart1->yAxis2->visible());
+        QCOMPARE(points(f->CLSP), (QList<QPointF>{{0, 1.5}, {1, 2.5}, {2, 3.5}}));
+        QCOMPARE(points(f->CLSS), (QList<QPointF>{{0, 3}, {1, 4}}));
+        QVERIFY(messages.isEmpty());
+
+        // Clipboard: A in use and S not decide the columns; decimal commas.
+        A.utilise = true;
+        f->findChild<QAction*>("mrep_copietitretabvirg")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("Frepere\r\nt(s) \t\t\r\n0\t1,5\t2\r\n1\t2,5\t3\r\n2\t3,5\t4\r\n");
+
+        // A title box answered through the seam becomes the left column's title.
+        ui::crochets().saisie = [](const QString&, const QString&, const QString&) {
+            return QString("tension");
+        };
+        f->findChild<QAction*>("mrep_titreaxep")->trigger();
+        QCOMPARE(f->Chart1->yAxis->label(), QString("tension"));
+        ui::crochets().saisie = [](const QString&, const QString&, const QString& v) {
+            return v; };
+        f->findChild<QAction*>("mrep_titregen")->trigger();  // cancelled
+        QCOMPARE(f->windowTitle(), QString("Frepere"));
+        ui::crochets().saisie = nullptr;
+
+        choisi = dossier.filePath("sortie.csv");
+        f->findChild<QAction*>("mrep_regcsv")->trigger();
+        QCOMPARE(vu.filtre, QString("Fichier CSV|*.csv"));
+        QCOMPARE(vu.extension, QString("csv"));
+        QCOMPARE(lis(choisi), QByteArray("||t(s) ,tension,U2,Frepere\r\n0,1.5,2\r\n1,2.5,3\r\n2,3.5,4\r\n\r\n"));
+
+        // Without titles for every save command, and the file opens again with the same points.
+        f->findChild<QAction*>("mrep_regcsvsanstitres")->trigger();
+        choisi = dossier.filePath("sortie2.csv");
+        f->findChild<QAction*>("mrep_regpvv")->trigger();
+        QCOMPARE(vu.filtre, QString("Fichier texte ;,|*.csv"));
+        QCOMPARE(lis(choisi), QByteArray("0;1,5;2\r\n1;2,5;3\r\n2;3,5;4\r\n\r\n"));
+        std::unique_ptr<TFrepere> ancien(fenetre.release());
+        TFrepere* g = importe(lis(choisi));
+        QVERIFY(g != ancien.get());
+        QCOMPARE(Frepere, g);
+        QCOMPARE(points(g->CLSP), points(ancien->CLSP));
+        QCOMPARE(points(g->CLSA), points(ancien->CLSA));
+        QCOMPARE(g->Chart1->xAxis->label(), QString("axe x"));
+
+        // A cancelled chooser writes nothing.
+        choisi.clear();
+        QFile::remove(dossier.filePath("sortie.csv"));
+        g->findChild<QAction*>("mrep_regcsv")->trigger();
+        QVERIFY(!QFile::exists(dossier.filePath("sortie.csv")));
+    }
+
+    void emptyWindowExportsNothing() {
+        fenetre.reset(creerepere());
+        QApplication::clipboard()->setText("avant");
+        fenetre->findChild<QAction*>("mrep_copietabpoint")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QString("avant"));
+        choisi = dossier.filePath("vide.csv");
+        fenetre->findChild<QAction*>("mrep_regcsv")->trigger();
+        QVERIFY(!QFile::exists(choisi));
+    }
+
+    void importStopsAtANonNumberKeepingThePointsBefore() {
+        TFrepere* f = importe("1;2\n5;abc\n7;8\n");
+        QCOMPARE(messages, QStringList{"\"abc\" is an invalid float"});
+        QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}}));
+        QVERIFY(f->isVisible());
+        messages.clear();
+        fenetre.reset(creerepere());
+        fenetre->importe(dossier.filePath("absent.csv").toStdString());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(fenetre->isVisible());
+    }
+
+    void engendrerRuleAndMessages() {
+        TFrepere* f = importe("1;1;1\n2;2;2\n3;3;3\n4;4\n"); // CLSP 4 points, CLSA 3
+        QVERIFY(f->mrep_pfa->isEnabled());
+        f->FormClick();
+        QVERIFY(!f->mrep_pfa->isEnabled());
+        QVERIFY(!f->mrep_afp->isEnabled());
+        f->tableau.clsa.ajoute(4, 4);
+        f->FormClick();
+        QVERIFY(f->mrep_afp->isEnabled());
+        f->mrep_pfa->trigger();
+        f->mrep_afp->trigger();
+        QCOMPARE(messages, (QStringList{"dans pfa  : CLSP.count=4 // CLSA.count=4", "dans afp"}));
+        messages.clear();
+        f->mrep_aide->trigger();
+        QCOMPARE(messages, QStringList{"Absent : tavrilog_repere.html"});
+        f->findChild<QAction*>("mrep_copiegraphique")->trigger();
+        QVERIFY(!QApplication::clipboard()->pixmap().isNull());
+    }
+
+    void periodRoundsHalvesToEven() {
+        QCOMPARE(perioderepere(0.25), 250);
+        QCOMPARE(perioderepere(0.0005), 0);
+        QCOMPARE(perioderepere(0.0015), 2);
+        QCOMPARE(perioderepere(-1), 0);
+    }
 };
+
 QTEST_MAIN(Testrepere)
 #include "test_repere.moc"
