@@ -167,7 +167,7 @@ private slots:
         A.utilise = true;
         f->findChild<QAction*>("mrep_copietitretabvirg")->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Frepere\r\nt(s) \t\t\r\n0\t1,5\t2\r\n1\t2,5\t3\r\n2\t3,5\t4\r\n");
+                 QString("Frepere\r\nt(s) \t\t\r\n0\t1,5\t2\r\n1\t2,5\t3\r\n2\t3,5\t4\r\n"));
 
         // A title box answered through the seam becomes the left column's title.
         ui::crochets().saisie = [](const QString&, const QString&, const QString&) {
@@ -175,9 +175,8 @@ private slots:
         };
         f->findChild<QAction*>("mrep_titreaxep")->trigger();
         QCOMPARE(f->Chart1->yAxis->label(), QString("tension"));
-        ui::crochets().saisie = [](const QString&, const QString&, const QString& v) {
-            return v; };
-        f->findChild<QAction*>("mrep_titregen")->trigger();  // cancelled
+        ui::crochets().saisie = [](const QString&, const QString&, const QString& v) { return v; };
+        f->findChild<QAction*>("mrep_titregen")->trigger(); // cancelled
         QCOMPARE(f->windowTitle(), QString("Frepere"));
         ui::crochets().saisie = nullptr;
 
@@ -185,7 +184,8 @@ private slots:
         f->findChild<QAction*>("mrep_regcsv")->trigger();
         QCOMPARE(vu.filtre, QString("Fichier CSV|*.csv"));
         QCOMPARE(vu.extension, QString("csv"));
-        QCOMPARE(lis(choisi), QByteArray("||t(s) ,tension,U2,Frepere\r\n0,1.5,2\r\n1,2.5,3\r\n2,3.5,4\r\n\r\n"));
+        QCOMPARE(lis(choisi),
+                 QByteArray("||t(s) ,tension,U2,Frepere\r\n0,1.5,2\r\n1,2.5,3\r\n2,3.5,4\r\n\r\n"));
 
         // Without titles for every save command, and the file opens again with the same points.
         f->findChild<QAction*>("mrep_regcsvsanstitres")->trigger();
