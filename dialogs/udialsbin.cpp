@@ -1,7 +1,158 @@
 #include "udialsbin.h"
 
+#include "ulangue.h"
+#include "upilotes.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+#include <string>
+
 Tfdialsbin* fdialsbin = nullptr;
 
-Tfdialsbin::Tfdialsbin(QWidget* parent) : QDialog(parent) {}
+namespace {
 
-void Tfdialsbin::ouvre() { exec(); }
+QString qs(const std::string& texte) {
+    return QString::fromStdString(texte);
+}
+
+// The refresh runs while painting: a text or a visibility set to what it already is must not
+// schedule another painting.
+void changetexte(QLabel* l, const QString& texte) {
+    if (l->text() != texte) l->setText(texte);
+}
+void changetexte(QCheckBox* c, const QString& texte) {
+    if (c->text() != texte) c->setText(texte);
+}
+void changevisible(QWidget* w, bool visible) {
+    if (w->isHidden() == visible) w->setVisible(visible);
+}
+
+} // namespace
+
+Tfdialsbin::Tfdialsbin(QWidget* parent) : QDialog(parent) {
+    construit();
+}
+
+void Tfdialsbin::construit() {
+    setObjectName(QStringLiteral("fdialsbin"));
+    setFixedSize(366, 226);
+
+    auto label = [this](const char* nom, QRect place) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(nom));
+        l->setTextFormat(Qt::PlainText);
+        l->setGeometry(place);
+        return l;
+    };
+    auto bouton = [this](const char* nom, const QString& texte, QRect place) {
+        auto* b = new QPushButton(texte, this);
+        b->setObjectName(QLatin1String(nom));
+        b->setGeometry(place);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    fbin_labeldetailpilotesbin = label("fbin_labeldetailpilotesbin", {0, 0, 366, 16});
+    fbin_labelchoixvoies = label("fbin_labelchoixvoies", {8, 16, 166, 16});
+    fbin_boutonpilotesbin = bouton("fbin_boutonpilotesbin", QString(), {176, 24, 186, 33});
+    const std::array<int, 8> gauches{5, 5, 5, 5, 5, 6, 6, 7};
+    const std::array<int, 8> hauts{40, 61, 80, 104, 128, 151, 176, 200};
+    for (std::size_t i = 0; i < 8; ++i) {
+        auto* c = new QCheckBox(qs(tl("fbin_cb_sbin" + std::to_string(i))), this);
+        c->setObjectName(QStringLiteral("fbin_cb_sbin%1").arg(i));
+        c->setGeometry(gauches[i], hauts[i], 166, 19);
+        c->hide();
+        fbin_cb_sbin[i] = c;
+    }
+    fbin_bbok = bouton("fbin_bbok", QStringLiteral("&OK"), {236, 59, 121, 28});
+    fbin_bbok->setDefault(true);
+    fbin_bbhelp = bouton("fbin_bbhelp", QStringLiteral("&Aide"), {235, 89, 121, 31});
+    fbin_bbhelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    fbin_bbabort = bouton("fbin_bbabort", QStringLiteral("Abandonner"), {236, 122, 117, 29});
+    fbin_bbabort->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+
+    connect(fbin_boutonpilotesbin, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { fbin_boutonpilotesbinClick(); }); });
+    connect(fbin_bbok, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { fbin_bbokClick(); }); });
+    connect(fbin_bbhelp, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { fbin_bbhelpClick(); }); });
+    connect(fbin_bbabort, &QPushButton::clicked, this,
+            [this] { ui::protege([this] { fbin_bbabortClick(); }); });
+}
+
+void Tfdialsbin::keyPressEvent(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_Escape) {
+        evenement->accept();
+        return;
+    }
+    QDialog::keyPressEvent(evenement);
+}
+
+void Tfdialsbin::paintEvent(QPaintEvent* evenement) {
+    ui::protege([this] { FormPaint(); });
+    QDialog::paintEvent(evenement);
+}
+
+void Tfdialsbin::ouvre() {
+    prepare();
+    exec();
+}
+
+void Tfdialsbin::prepare() {
+    pilotechoisi = false;
+    setWindowTitle(qs(tl("fdialsbin")));
+    fbin_labeldetailpilotesbin->setText(qs(tl("fbin_labeldetailpilotesbin")));
+    fbin_labelchoixvoies->setText(qs(tl("fbin_labelchoixvoies")));
+    fbin_boutonpilotesbin->setText(qs(tl("fbin_boutonpilotesbin")));
+    od_choixpilsbin.filtre = qs(filtrepilotes());
+    od_choixpilsbin.titre = qs(tl("fbin_boutonpilotesbin"));
+    for (std::size_t i = 0; i < 8; ++i)
+        fbin_cb_sbin[i]->setChecked(SBIN.valsbin[i]);
+}
+
+void Tfdialsbin::FormPaint() {
+    if (!SBIN.utilise) return;
+    changetexte(fbin_labeldetailpilotesbin, qs(detailde(SBIN)));
+    for (int i = 0; i < 8; ++i) {
+        QCheckBox* c = fbin_cb_sbin[static_cast<std::size_t>(i)];
+        const std::string nom = nomvoie(SBIN, i);
+        const bool nommee = nom.size() >= 2;
+        changetexte(c, qs(nommee ? nom : tl("fbin_cb_sbin" + std::to_string(i))));
+        changevisible(c, nommee);
+    }
+}
+
+void Tfdialsbin::fbin_boutonpilotesbinClick() {
+    const QString choisi = ui::choisitfichier(this, od_choixpilsbin);
+    if (!choisi.isEmpty()) od_choixpilsbin.nom = choisi;
+    if (!od_choixpilsbin.nom.isEmpty()) {
+        chargepilote(SBIN, od_choixpilsbin.nom.toStdString());
+        pilotechoisi = true;
+        SBIN.utilise = SBIN.fdetail != nullptr;
+    }
+    FormPaint();
+}
+
+void Tfdialsbin::fbin_bbokClick() {
+    if (SBIN.utilise) {
+        for (std::size_t i = 0; i < 8; ++i)
+            SBIN.valsbin[i] = fbin_cb_sbin[i]->isChecked();
+        for (int i = 0; i < 8; ++i)
+            ecritsortiebin(SBIN, i, SBIN.valsbin[static_cast<std::size_t>(i)] ? 1 : 0);
+        if (pilotechoisi) SBIN.pilote = od_choixpilsbin.nom.toStdString();
+    }
+    accept();
+}
+
+void Tfdialsbin::fbin_bbhelpClick() {
+    ui::ouvreaide(tl("html"), "tavrilog_sbin.html");
+}
+
+void Tfdialsbin::fbin_bbabortClick() {
+    done(resultatabandon);
+}
