@@ -31,31 +31,29 @@ constexpr std::array<long double, puissancemax + 1> puissancesdix = [] {
 }();
 
 // Writes `n` as exactly nine digits, with leading zeros.
-void ajouteneufchiffres(std::string& sortie, std::uint64_t n) {
-    char chiffres[9];
+char* neufchiffres(char* sortie, std::uint64_t n) {
     for (int i = 8; i >= 0; --i) {
-        chiffres[i] = static_cast<char>('0' + n % 10);
+        sortie[i] = static_cast<char>('0' + n % 10);
         n /= 10;
     }
-    sortie.append(chiffres, 9);
+    return sortie + 9;
 }
 
-// The exact but slower writer, for ties, for large magnitudes and for the exponent form.
-void ecritexact(std::string& sortie, long double valeur) {
-    char tampon[128];
+// The exact but slower writer, for large magnitudes, the exponent form and other formats.
+char* ecritexact(char* sortie, long double valeur) {
     const bool exposant = std::fabs(valeur) >= 1e36L;
-    const auto resultat = exposant ? std::to_chars(tampon, tampon + sizeof tampon, valeur,
-                                                   std::chars_format::scientific, 20)
-                                   : std::to_chars(tampon, tampon + sizeof tampon, valeur,
-                                                   std::chars_format::fixed, 9);
-    for (char* c = tampon; c != resultat.ptr; ++c)
+    char* const limite = sortie + tailleneuf;
+    const auto resultat =
+        exposant ? std::to_chars(sortie, limite, valeur, std::chars_format::scientific, 20)
+                 : std::to_chars(sortie, limite, valeur, std::chars_format::fixed, 9);
+    for (char* c = sortie; c != resultat.ptr; ++c)
         if (*c == 'e') *c = 'E';
-    sortie.append(tampon, resultat.ptr);
+    return resultat.ptr;
 }
 
 } // namespace
 
-void ecritneuf(std::string& sortie, long double valeur) {
+char* ecritneuf(char* sortie, long double valeur) {
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
     // The x87 extended format: a 64-bit significand with its leading bit, then the sign and a
     // 15-bit biased exponent. Below 2^64 the value is entier + fraction / 2^decalage exactly,
@@ -86,16 +84,13 @@ void ecritneuf(std::string& sortie, long double valeur) {
                 ++entier;
             }
         }
-        if (valeur < 0) sortie += '-';
-        char tampon[24];
-        const auto fin = std::to_chars(tampon, tampon + sizeof tampon, entier).ptr;
-        sortie.append(tampon, fin);
-        sortie += '.';
-        ajouteneufchiffres(sortie, decimales);
-        return;
+        if (valeur < 0) *sortie++ = '-';
+        sortie = std::to_chars(sortie, sortie + 20, entier).ptr;
+        *sortie++ = '.';
+        return neufchiffres(sortie, decimales);
     }
 #endif
-    ecritexact(sortie, valeur);
+    return ecritexact(sortie, valeur);
 }
 
 long double litnombre(std::string_view texte) {

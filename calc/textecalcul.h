@@ -4,14 +4,16 @@
 // std::to_chars / std::from_chars (exact, and blind to the C locale) for the rest.
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
-// Appends `valeur` in fixed notation with exactly nine decimals after a '.', and a leading '-'
+// Writes `valeur` at `sortie`, which has room for `tailleneuf` characters, and returns the end
+// of the text: fixed notation with exactly nine decimals after a '.', and a leading '-'
 // for negative values ("3.141592654", "-0.500000000", "-0.000000000" for a tiny negative
 // value). Magnitudes of 1E36 and above are written as a mantissa with 21 significant digits,
 // 'E', a sign and the exponent ("1.50000000000000000000E+40"), which reads back exactly.
-void ecritneuf(std::string& sortie, long double valeur);
+constexpr std::size_t tailleneuf = 64;
+char* ecritneuf(char* sortie, long double valeur);
 
 // Reads a number: optional leading blanks or tabs, an optional sign, digits with at most one
 // '.' (at least one digit in all), optionally 'E' or 'e', a sign and at least one digit, and

@@ -11,8 +11,10 @@
 #include "ucalcul.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory_resource>
 #include <stdexcept>
 
 #include "nombres.h"
@@ -123,8 +125,25 @@ Groupe groupe(std::string_view t, std::size_t debut) {
     return {t.substr(debut + 1, fin - debut - 1), fin + 1};
 }
 
-void verifieprofondeur(int niveau) {
-    if (niveau > profondeurmax) throw std::length_error("Expression nested too deeply");
+// The working texts of one evaluation live in a buffer on calcule's stack (on the heap once it
+// is full) and are all released when calcule returns.
+using Texte = std::pmr::string;
+
+// What the passes of one evaluation share: where their texts live, and the nesting depth.
+struct Contexte {
+    std::pmr::memory_resource* memoire;
+    int niveau;
+
+    Texte texte(std::string_view contenu = {}) const { return Texte(contenu, memoire); }
+    Contexte interieur() const {
+        if (niveau >= profondeurmax) throw std::length_error("Expression nested too deeply");
+        return {memoire, niveau + 1};
+    }
+};
+
+void ajoute(Texte& texte, long double valeur) {
+    char tampon[tailleneuf];
+    texte.append(tampon, ecritneuf(tampon, valeur));
 }
 
 // ---- The arithmetic, with its faults made explicit. ----
@@ -208,14 +227,14 @@ const Fonction* fonctionen(std::string_view t, std::size_t i) {
 
 // ---- The passes. ----
 
-long double evalue(std::string_view texte, int niveau);
-long double evalue23(std::string texte, int niveau);
-long double evalue3(std::string_view texte, int niveau);
+long double evalue(std::string_view texte, Contexte ctx);
+long double evalue23(Texte texte, Contexte ctx);
+long double evalue3(std::string_view texte, Contexte ctx);
 
 // Pass 1: replaces function calls and PI by their values.
-std::string passe1(std::string_view t, int niveau) {
-    std::string r;
-    r.reserve(t.size() + 32);
+Texte passe1(std::string_view t, Contexte ctx) {
+    Texte r = ctx.texte();
+    r.reserve(t.size());
     std::size_t i = 0;
     while (i < t.size()) {
         const char c = t[i];
@@ -228,11 +247,11 @@ std::string passe1(std::string_view t, int niveau) {
             r.append(t.substr(i, fin - i));
             i = fin;
         } else if (c == 'P' && i + 1 < t.size() && t[i + 1] == 'I') {
-            ecritneuf(r, pi);
+            ajoute(r, pi);
             i += 2;
         } else if (const Fonction* f = fonctionen(t, i)) {
             const Groupe argument = groupe(t, i + f->nom.size());
-            ecritneuf(r, verifie(f->calcul(evalue(argument.contenu, niveau + 1))));
+            ajoute(r, verifie(f->calcul(evalue(argument.contenu, ctx.interieur()))));
             i = argument.suite;
         } else {
             break;
@@ -247,18 +266,19 @@ struct Operande {
     long double valeur;
 };
 
-Operande operandegauche(const std::string& t, std::size_t fin, int niveau) {
+Operande operandegauche(std::string_view t, std::size_t fin, Contexte ctx) {
     if (fin > 0 && t[fin - 1] == ')') {
         const std::size_t debut = ouvrante(t, fin - 1);
-        if (debut == std::string::npos) return {0, evalue23(t.substr(0, fin - 1), niveau + 1)};
-        return {debut, evalue23(t.substr(debut + 1, fin - debut - 2), niveau + 1)};
+        if (debut == std::string_view::npos)
+            return {0, evalue23(ctx.texte(t.substr(0, fin - 1)), ctx.interieur())};
+        return {debut, evalue23(ctx.texte(t.substr(debut + 1, fin - debut - 2)), ctx.interieur())};
     }
     const std::size_t debut = debutoperande(t, fin);
-    return {debut, litnombre(std::string_view(t).substr(debut, fin - debut))};
+    return {debut, litnombre(t.substr(debut, fin - debut))};
 }
 
 // Counts the run of '!' that ends just before `fin` and returns where it starts.
-std::size_t debutpoints(const std::string& t, std::size_t fin, unsigned& nombre) {
+std::size_t debutpoints(std::string_view t, std::size_t fin, unsigned& nombre) {
     nombre = 0;
     while (fin > 0 && t[fin - 1] == '!') {
         --fin;
@@ -268,8 +288,7 @@ std::size_t debutpoints(const std::string& t, std::size_t fin, unsigned& nombre)
 }
 
 // Pass 2: replaces factorials and powers, right to left, so that 2^3^2 is 2^9.
-std::string passe2(std::string t, int niveau) {
-    std::string valeur;
+Texte passe2(Texte t, Contexte ctx) {
     std::size_t p = t.size();
     while (p > 0) {
         --p;
@@ -278,7 +297,7 @@ std::string passe2(std::string t, int niveau) {
         if (t[p] == '!') {
             unsigned fois = 0;
             const std::size_t points = debutpoints(t, p + 1, fois);
-            const Operande gauche = operandegauche(t, points, niveau);
+            const Operande gauche = operandegauche(t, points, ctx);
             resultat = gauche.valeur;
             for (unsigned k = 0; k < fois; ++k)
                 resultat = factorielle(resultat);
@@ -292,7 +311,7 @@ std::string passe2(std::string t, int niveau) {
             long double exposant = 0;
             if (i < t.size() && t[i] == '(') {
                 const Groupe g = groupe(t, i);
-                exposant = evalue23(std::string(g.contenu), niveau + 1);
+                exposant = evalue23(ctx.texte(g.contenu), ctx.interieur());
                 fin = g.suite;
             } else {
                 fin = finnombre(t, i);
@@ -301,7 +320,7 @@ std::string passe2(std::string t, int niveau) {
             // Factorials written on the base apply to the base.
             unsigned fois = 0;
             const std::size_t points = debutpoints(t, p, fois);
-            const Operande gauche = operandegauche(t, points, niveau);
+            const Operande gauche = operandegauche(t, points, ctx);
             long double base = gauche.valeur;
             for (unsigned k = 0; k < fois; ++k)
                 base = factorielle(base);
@@ -310,9 +329,9 @@ std::string passe2(std::string t, int niveau) {
         } else {
             continue;
         }
-        valeur.clear();
-        ecritneuf(valeur, resultat);
-        t.replace(debut, fin - debut, valeur);
+        char valeur[tailleneuf];
+        const char* const finvaleur = ecritneuf(valeur, resultat);
+        t.replace(debut, fin - debut, valeur, static_cast<std::size_t>(finvaleur - valeur));
         p = debut;
     }
     return t;
@@ -320,15 +339,15 @@ std::string passe2(std::string t, int niveau) {
 
 // Pass 3: computes bracket groups, then products and quotients strictly left to right. Returns
 // the text of numbers and signs that pass 4 sums.
-std::string passe3(std::string_view t, int niveau) {
-    std::string r;
-    r.reserve(t.size() + 32);
+Texte passe3(std::string_view t, Contexte ctx) {
+    Texte r = ctx.texte();
+    r.reserve(t.size());
     std::size_t i = 0;
     while (i < t.size()) {
         const char c = t[i];
         if (c == '(') {
             const Groupe g = groupe(t, i);
-            ecritneuf(r, evalue3(g.contenu, niveau + 1));
+            ajoute(r, evalue3(g.contenu, ctx.interieur()));
             i = g.suite;
         } else if (signe(c)) {
             r += c;
@@ -349,7 +368,7 @@ std::string passe3(std::string_view t, int niveau) {
                 i = fin;
             } else if (j < t.size() && t[j] == '(') {
                 const Groupe g = groupe(t, j);
-                droite = evalue3(g.contenu, niveau + 1);
+                droite = evalue3(g.contenu, ctx.interieur());
                 i = g.suite;
             } else {
                 break; // an operator without its right operand ends the pass
@@ -359,7 +378,7 @@ std::string passe3(std::string_view t, int niveau) {
             const long double resultat =
                 c == '*' ? verifie(gauche * droite) : quotient(gauche, droite);
             r.resize(debut);
-            ecritneuf(r, resultat);
+            ajoute(r, resultat);
         } else {
             break;
         }
@@ -392,21 +411,18 @@ long double passe4(std::string_view t) {
 }
 
 // Passes 1 to 4: a whole expression, or the argument of a function.
-long double evalue(std::string_view texte, int niveau) {
-    verifieprofondeur(niveau);
-    return passe4(passe3(passe2(passe1(texte, niveau), niveau), niveau));
+long double evalue(std::string_view texte, Contexte ctx) {
+    return passe4(passe3(passe2(passe1(texte, ctx), ctx), ctx));
 }
 
 // Passes 2 to 4: a bracket group that is an operand of "!" or "^".
-long double evalue23(std::string texte, int niveau) {
-    verifieprofondeur(niveau);
-    return passe4(passe3(passe2(std::move(texte), niveau), niveau));
+long double evalue23(Texte texte, Contexte ctx) {
+    return passe4(passe3(passe2(std::move(texte), ctx), ctx));
 }
 
 // Passes 3 and 4: a bracket group met by pass 3.
-long double evalue3(std::string_view texte, int niveau) {
-    verifieprofondeur(niveau);
-    return passe4(passe3(texte, niveau));
+long double evalue3(std::string_view texte, Contexte ctx) {
+    return passe4(passe3(texte, ctx));
 }
 
 void versortiestandard(std::string_view ligne) {
@@ -460,8 +476,12 @@ std::string remplacevariables(std::string_view expression, const double* valeurs
 } // namespace
 
 double calcule(std::string_view expression) {
+    alignas(std::max_align_t) char tampon[4096];
+    std::pmr::monotonic_buffer_resource memoire(tampon, sizeof tampon);
+    const Contexte contexte{&memoire, 0};
+
     // Only the blank goes; a tab stays and ends pass 1. Only ASCII letters change case.
-    std::string texte;
+    Texte texte = contexte.texte();
     texte.reserve(expression.size());
     int ouvertes = 0, fermees = 0;
     for (char c : expression) {
@@ -476,7 +496,7 @@ double calcule(std::string_view expression) {
         return crochetsmanquants;
     }
     if (texte.empty()) texte = "0";
-    const double resultat = static_cast<double>(evalue(texte, 0));
+    const double resultat = static_cast<double>(evalue(texte, contexte));
     if (std::isinf(resultat)) depassement();
     return resultat;
 }

@@ -11,9 +11,8 @@
 namespace {
 
 std::string neuf(long double v) {
-    std::string s;
-    ecritneuf(s, v);
-    return s;
+    char tampon[tailleneuf];
+    return std::string(tampon, ecritneuf(tampon, v));
 }
 
 TEST(Ecritneuf, Formes) {
