@@ -1,5 +1,6 @@
 // The variable analog output dialog: driver, channel, expression and switch; it writes nothing.
 #include "aides.h"
+#include "mesure.h"
 #include "udialsav.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -177,6 +178,25 @@ private slots:
         QCOMPARE(aides, QStringList{QStringLiteral("Aide/tavrilog_sav.html")});
     }
 
+    // What the dialog confirms is what a measurement writes: 2*xt on channel 1 at each tick.
+    void mesureecritlasortie() {
+        f->prepare();
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        liste()->setCurrentRow(1);
+        fonction()->setText(QStringLiteral("2*xt"));
+        priseencompte()->setChecked(true);
+        clique(f.get(), "bbsav_ok");
+        ecritsav(0, 0, 0, 1.5);
+        ecritsav(0, 0, 0, 3);
+        QCOMPARE(journal(), std::string("sad 1 3;sad 1 6;"));
+
+        f->prepare();
+        priseencompte()->setChecked(false);
+        clique(f.get(), "bbsav_ok");
+        ecritsav(0, 0, 0, 4);
+        QCOMPARE(journal(), std::string("sad 1 3;sad 1 6;"));
+    }
+
     void pilotedexemple() {
 #ifndef PCPROBE
         QSKIP("the sample driver is not built");
@@ -184,6 +204,16 @@ private slots:
         f->prepare();
         choisit(QStringLiteral(PCPROBE));
         QCOMPARE(lignes(liste()), (QStringList{"SB0 0..1", "sortie analogique (fictive)"}));
+        // Bound to SAV channel 1 and to A channel 3, A reads back what the output was set to.
+        liste()->setCurrentRow(1);
+        fonction()->setText(QStringLiteral("2*xt"));
+        priseencompte()->setChecked(true);
+        clique(f.get(), "bbsav_ok");
+        chargepilote(A, PCPROBE);
+        A.utilise = true;
+        A.numvoie = 3;
+        ecritsav(0, 0, 0, 2.5);
+        QCOMPARE(lirexA(), 5.0);
 #endif
     }
 };
