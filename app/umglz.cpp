@@ -71,7 +71,6 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
             [this] { ui::protege([this] { MI_interroClick(); }); });
     MI_aide = element(interro, "MI_aide", &TFmglz::MI_aideClick);
     MI_aide->setShortcut(QKeySequence(Qt::Key_F1));
-    MI_aide->setShortcutContext(Qt::ApplicationShortcut);
     MI_choixlangue = element(interro, "MI_choixlangue", &TFmglz::MI_choixlangueClick);
     MI_apropos = element(interro, "MI_apropos", &TFmglz::MI_aproposClick);
     MI_sauveconfig = element(interro, "MI_sauveconfig", &TFmglz::MI_sauveconfigClick);

@@ -149,6 +149,13 @@ private slots:
         action("MI_aide")->trigger();
         QCOMPARE(utilisateur.aides, QStringList{page});
         QCOMPARE(utilisateur.messages.size(), 1);
+
+        Fmglz->show(); // F1 in the main window
+        QApplication::setActiveWindow(Fmglz);
+        QVERIFY(QTest::qWaitForWindowActive(Fmglz));
+        QTest::keyClick(Fmglz, Qt::Key_F1);
+        QCOMPARE(utilisateur.aides.size(), 2);
+        Fmglz->hide();
     }
 
     void configuration() {
