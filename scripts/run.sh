@@ -27,7 +27,7 @@ if [ ! -e "$dossier/HTML" ]; then ln -s "$racine/HTML" "$dossier/HTML"; fi
 # named by its absolute path: a bare file name would be searched by the system loader.
 reglages="$dossier/pcprobe-demo.cfg"
 printf '%s\r\n' \
-  "pilotep=$pilote" "numvoiep=1" "chfonctionp=xp/1000" \
+  "pilotep=$pilote" "numvoiep=1" "chfonctionp=xp" \
   "pilotea=$pilote" "numvoiea=2" "chfonctiona=xa" \
   "pilotes=$pilote" "numvoies=0" "chfonctions=1970+xs" \
   > "$reglages"
