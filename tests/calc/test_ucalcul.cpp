@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -189,6 +192,25 @@ TEST(Calcule, CrochetsManquants) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(calcule("(("), -777);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing brackets\n");
+}
+
+// Any text gives a finite value or a standard exception, and reads nothing outside itself (the
+// sanitizer build checks the latter).
+TEST(Calcule, TextesQuelconques) {
+    const std::string alphabet = "0123456789.E+-*/^!()((()))PISNCOTAGLXQ,\t ";
+    std::mt19937 hasard(15);
+    std::uniform_int_distribution<std::size_t> lettre(0, alphabet.size() - 1), longueur(0, 24);
+    fixediagnosticcalcul([](std::string_view) {});
+    for (int k = 0; k < 20000; ++k) {
+        std::string texte(longueur(hasard), ' ');
+        for (char& c : texte)
+            c = alphabet[lettre(hasard)];
+        try {
+            EXPECT_TRUE(std::isfinite(calcule(texte))) << texte;
+        } catch (const std::exception&) {
+        }
+    }
+    fixediagnosticcalcul({});
 }
 
 struct CasSubstitution {
