@@ -92,13 +92,17 @@ extern "C" {
     X(calibration, const char*, (const char* argument))
 
 /* Prototypes of the whole family, for driver writers. The plain "sb" is declared only so that
- * a library may keep the routine behind "csb" and "stdsb"; it is not one of the 83 names. */
+ * a library may keep the routine behind "csb" and "stdsb"; it is not one of the 83 names.
+ * The program defines TAVRILOG_PROGRAMME: it never calls these by name, and short global names
+ * such as "titre" or "ea" would clash with its own. */
+#ifndef TAVRILOG_PROGRAMME
 #define PILOTE_DECLARE(base, resultat, parametres)                                                 \
     PILOTE_EXPORT resultat PILOTE_STD base parametres;                                             \
     PILOTE_EXPORT resultat PILOTE_C c##base parametres;                                            \
     PILOTE_EXPORT resultat PILOTE_STD std##base parametres;
 PILOTE_FAMILLE(PILOTE_DECLARE)
 #undef PILOTE_DECLARE
+#endif
 
 /* The types of the entry points the program binds, in their "std" forms. */
 typedef const char*(PILOTE_STD* pilote_nom_t)(int32_t voie);                   /* stdnead, stdnsad, stdnsb */

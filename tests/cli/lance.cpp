@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,8 @@ Resultat lance(const std::string& programme, const std::vector<std::string>& arg
     int lecture[2] = {out[0], err[0]};
     std::string* cible[2] = {&r.sortie, &r.erreurs};
     int ecriture = entree.empty() ? -1 : in[1];
+    // Never block on a full pipe while the program waits for its output to be read.
+    if (ecriture >= 0) fcntl(ecriture, F_SETFL, fcntl(ecriture, F_GETFL) | O_NONBLOCK);
     while (lecture[0] >= 0 || lecture[1] >= 0) {
         pollfd fds[3] = {{lecture[0], POLLIN, 0}, {lecture[1], POLLIN, 0}, {ecriture, POLLOUT, 0}};
         if (poll(fds, 3, 20000) <= 0) break;
@@ -55,7 +58,10 @@ Resultat lance(const std::string& programme, const std::vector<std::string>& arg
         }
         if (ecriture >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
             const ssize_t n = write(ecriture, entree.data() + ecrit, entree.size() - ecrit);
-            ecrit = n > 0 ? ecrit + static_cast<std::size_t>(n) : entree.size();
+            if (n > 0)
+                ecrit += static_cast<std::size_t>(n);
+            else if (errno != EAGAIN && errno != EINTR)
+                ecrit = entree.size();
             if (ecrit == entree.size()) {
                 close(ecriture);
                 ecriture = -1;
