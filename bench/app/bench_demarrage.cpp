@@ -4,6 +4,7 @@
 // probe writes at the first paint.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +24,7 @@ std::string dossiervide() {
 }
 
 // Starts `programme`, answers once its first paint is reported; false when it failed.
-bool premierrendu(const char* programme) {
+bool premierrendu(const char* programme, const char* argument) {
     int tube[2];
     if (::pipe(tube) != 0) return false;
     const pid_t pid = ::fork();
@@ -36,7 +37,7 @@ bool premierrendu(const char* programme) {
         if (nul >= 0) ::dup2(nul, 2);
         if (::chdir(dossiervide().c_str()) != 0) ::_exit(126);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execl(programme, programme, static_cast<char*>(nullptr));
+        ::execl(programme, programme, argument, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(tube[1]);
@@ -48,22 +49,55 @@ bool premierrendu(const char* programme) {
     return vu;
 }
 
-void demarrage(benchmark::State& etat, const char* programme) {
+void demarrage(benchmark::State& etat, const char* programme, const char* argument) {
     for (auto _ : etat) {
-        if (!premierrendu(programme)) {
+        if (!premierrendu(programme, argument)) {
             etat.SkipWithError("the program did not paint its window");
             return;
         }
     }
 }
 
+// Both programs in turn at each iteration, so that a change of the machine's load touches both
+// alike; the counter "rapport" is Tavrilog's time over the minimal program's.
+void comparaison(benchmark::State& etat) {
+    using horloge = std::chrono::steady_clock;
+    horloge::duration minimal{}, tavrilog{};
+    for (auto _ : etat) {
+        const auto t0 = horloge::now();
+        const bool a = premierrendu(SONDE_QMAINWINDOW, nullptr);
+        const auto t1 = horloge::now();
+        const bool b = premierrendu(SONDE_TAVRILOG, nullptr);
+        const auto t2 = horloge::now();
+        if (!a || !b) {
+            etat.SkipWithError("a program did not paint its window");
+            return;
+        }
+        minimal += t1 - t0;
+        tavrilog += t2 - t1;
+    }
+    const auto ms = [&](horloge::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() /
+               static_cast<double>(etat.iterations());
+    };
+    etat.counters["minimal_ms"] = ms(minimal);
+    etat.counters["tavrilog_ms"] = ms(tavrilog);
+    etat.counters["rapport"] = ms(tavrilog) / ms(minimal);
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(demarrage, qmainwindow_minimal, SONDE_QMAINWINDOW)
+BENCHMARK(comparaison)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+BENCHMARK_CAPTURE(demarrage, qmainwindow_minimal, SONDE_QMAINWINDOW, nullptr)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
-BENCHMARK_CAPTURE(demarrage, tavrilog, SONDE_TAVRILOG)
+BENCHMARK_CAPTURE(demarrage, qmainwindow_avec_menu, SONDE_QMAINWINDOW, "menu")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(20);
+BENCHMARK_CAPTURE(demarrage, tavrilog, SONDE_TAVRILOG, nullptr)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(20);
