@@ -32,6 +32,19 @@ std::optional<Mesure> mesure(const Course& course, std::size_t pointsP,
     return m;
 }
 
+void entetesdecourse(Entetes& e) {
+    if (P.utilise) {
+        e.nomvoieP = nomvoie(P, P.numvoie);
+        e.titrepilote = titrede(P);
+        e.axegauche = e.nomvoieP + "||" + P.chfonction;
+    }
+    if (A.utilise) {
+        e.nomvoieA = nomvoie(A, A.numvoie);
+        e.axedroit = e.nomvoieA + "||" + A.chfonction;
+    }
+    if (S.utilise) e.nomvoieS = nomvoie(S, S.numvoie);
+}
+
 void ajoutemesure(Tableau& tableau, const Mesure& m) {
     if (m.avecP) tableau.clsp.ajoute(m.t, m.vP);
     if (m.avecA) tableau.clsa.ajoute(m.t, m.vA);

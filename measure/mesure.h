@@ -53,6 +53,11 @@ std::string lignememo(const Mesure& m);
 // calcule(f(xp, xa, xs, xt)) to that channel. Evaluation faults are thrown.
 void ecritsav(double xp, double xa, double xs, double t);
 
+// The title texts at the start of a run: for P in use, its channel name, its driver's title and
+// the left axis "name||expression"; for A in use, its channel name and the right-hand axis
+// "name||expression"; for S in use, its channel name. Texts of devices not in use stay as they are.
+void entetesdecourse(Entetes& entetes);
+
 // The log file of every run, in the working folder.
 inline const std::string fichiermemo = "memo.txt";
 

@@ -239,17 +239,15 @@ void TFrepere::demarremesures() {
     Timerrepere->setInterval(perioderepere(intervalle));
     show();
     course = demarrecourse(Horloge::now());
-    if (P.utilise) {
-        nomvoieP = nomvoie(P, P.numvoie);
-        titrepilote = titrede(P);
-        titres.gauche = nomvoieP + "||" + P.chfonction;
-    }
-    if (A.utilise) {
-        nomvoieA = nomvoie(A, A.numvoie);
-        titres.droit = nomvoieA + "||" + A.chfonction;
-        montreaxedroit();
-    }
-    if (S.utilise) nomvoieS = nomvoie(S, S.numvoie);
+    Entetes e = entetes();
+    entetesdecourse(e);
+    titrepilote = e.titrepilote;
+    nomvoieP = e.nomvoieP;
+    nomvoieA = e.nomvoieA;
+    nomvoieS = e.nomvoieS;
+    titres.gauche = e.axegauche;
+    titres.droit = e.axedroit;
+    if (A.utilise) montreaxedroit();
     montretitres();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
 }

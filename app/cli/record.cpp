@@ -81,22 +81,13 @@ Options litoptions(const std::vector<std::string>& arguments) {
     return o;
 }
 
-// The title texts a measurement window holds after the start of a run.
+// The title texts a new measurement window holds after the start of a run.
 Entetes entetesdecourse() {
     Entetes e;
     e.fenetre = "Frepere";
     e.axegauche = "axe gauche";
     e.axedroit = "axe droit";
-    if (P.utilise) {
-        e.nomvoieP = nomvoie(P, P.numvoie);
-        e.titrepilote = titrede(P);
-        e.axegauche = e.nomvoieP + "||" + P.chfonction;
-    }
-    if (A.utilise) {
-        e.nomvoieA = nomvoie(A, A.numvoie);
-        e.axedroit = e.nomvoieA + "||" + A.chfonction;
-    }
-    if (S.utilise) e.nomvoieS = nomvoie(S, S.numvoie);
+    entetesdecourse(e);
     return e;
 }
 
