@@ -27,37 +27,72 @@ bool chiffre(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Sign, digits with at most one `marque`, at least one digit, optional exponent; nothing else.
-bool formedecimale(std::string_view t, char marque) {
-    std::size_t i = 0;
+// Reads a decimal number: an optional sign, digits with at most one decimal mark (a character
+// for which `marque` answers true), at least one digit, an optional exponent, nothing else.
+// Answers false when the text has another form or its value is beyond the double range.
+//
+// Most numbers in files have at most 15 significant digits and a small exponent: the digits are
+// then exact in a double and so is the power of ten, and one multiplication or division rounds
+// correctly. Anything else goes through std::from_chars, which is exact too.
+template <class Marque> bool litdecimal(std::string_view t, Marque marque, double& valeur) {
+    static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const std::size_t n = t.size();
+    std::size_t i = 0;
+    const bool negatif = i < n && t[i] == '-';
     if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    std::size_t chiffres = 0;
+    std::uint64_t mantisse = 0;
+    int significatifs = 0, decimales = 0, chiffres = 0;
+    bool exact = true;
+    const auto chiffrelu = [&](char c, bool apresmarque) {
+        ++chiffres;
+        if (mantisse == 0 && c == '0') {
+            decimales += apresmarque;
+        } else if (significatifs < 15) {
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
+            ++significatifs;
+            decimales += apresmarque;
+        } else {
+            exact = false;
+        }
+    };
     while (i < n && chiffre(t[i]))
-        ++i, ++chiffres;
-    if (i < n && t[i] == marque) {
-        ++i;
+        chiffrelu(t[i++], false);
+    std::size_t positionmarque = n;
+    if (i < n && marque(t[i])) {
+        positionmarque = i++;
         while (i < n && chiffre(t[i]))
-            ++i, ++chiffres;
+            chiffrelu(t[i++], true);
     }
     if (chiffres == 0) return false;
+    int exposant = 0;
     if (i < n && (t[i] == 'E' || t[i] == 'e')) {
         ++i;
+        const bool exposantnegatif = i < n && t[i] == '-';
         if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        std::size_t exposant = 0;
-        while (i < n && chiffre(t[i]))
-            ++i, ++exposant;
-        if (exposant == 0) return false;
+        const std::size_t debut = i;
+        while (i < n && chiffre(t[i])) {
+            if (exposant < 100000) exposant = exposant * 10 + (t[i] - '0');
+            ++i;
+        }
+        if (i == debut) return false;
+        if (exposantnegatif) exposant = -exposant;
     }
-    return i == n;
-}
+    if (i != n) return false;
 
-// Converts a text already checked by formedecimale with '.' as its mark.
-bool convertit(std::string_view t, double& valeur) {
-    const char* debut = t.data();
-    if (!t.empty() && t.front() == '+') ++debut; // from_chars takes no '+'
-    const auto [fin, erreur] = std::from_chars(debut, t.data() + t.size(), valeur);
-    return erreur == std::errc() && fin == t.data() + t.size() && std::isfinite(valeur);
+    const int puissance = exposant - decimales;
+    if (exact && puissance >= -22 && puissance <= 22) {
+        double v = static_cast<double>(mantisse);
+        v = puissance < 0 ? v / puissances[-puissance] : v * puissances[puissance];
+        valeur = negatif ? -v : v;
+        return true;
+    }
+    // The exact reader wants '.' as the mark and no '+'.
+    std::string texte(t.substr(t.front() == '+' ? 1 : 0));
+    if (positionmarque != n) texte[positionmarque - (t.front() == '+' ? 1 : 0)] = '.';
+    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
+    return erreur == std::errc() && fin == texte.data() + texte.size() && std::isfinite(valeur);
 }
 
 std::invalid_argument reelinvalide(std::string_view t) {
@@ -181,27 +216,27 @@ int lireentier(std::string_view texte) {
 }
 
 double lirereel(std::string_view texte) {
-    const std::string_view t = sansblancs(texte, true, true);
-    if (!formedecimale(t, separateur)) throw reelinvalide(texte);
-    std::string point(t);
-    for (char& c : point)
-        if (c == separateur) c = '.';
     double valeur = 0;
-    if (!convertit(point, valeur)) throw reelinvalide(texte);
+    if (!litdecimal(
+            sansblancs(texte, true, true), [](char c) { return c == separateur; }, valeur))
+        throw reelinvalide(texte);
     return valeur;
 }
 
 double lirereeldonnees(std::string_view texte) {
-    // Fields are short; a small buffer avoids an allocation per field.
-    std::string converti(texte);
-    for (char& c : converti)
-        if (c == ',') c = '.';
-    std::string_view t = converti;
+    std::string_view t = texte;
     while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
         t.remove_prefix(1);
     while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
         t.remove_suffix(1);
+    // A comma reads as a point, so either is the decimal mark (and only one of them).
     double valeur = 0;
-    if (!formedecimale(t, '.') || !convertit(t, valeur)) throw reelinvalide(converti);
+    if (!litdecimal(
+            t, [](char c) { return c == '.' || c == ','; }, valeur)) {
+        std::string converti(texte);
+        for (char& c : converti)
+            if (c == ',') c = '.';
+        throw reelinvalide(converti);
+    }
     return valeur;
 }

@@ -54,12 +54,15 @@ std::string lisfichier(const std::string& chemin) {
         ::close(fd);
         echec("Cannot read file", chemin, EISDIR);
     }
+    // Read straight into the text: a regular file's size is known, and a file that grows
+    // meanwhile (or a pipe) is read on to its end all the same.
     std::string contenu;
+    std::size_t lu = 0;
     if (S_ISREG(etat.st_mode) && etat.st_size > 0)
-        contenu.reserve(static_cast<std::size_t>(etat.st_size));
-    char tampon[65536];
+        contenu.resize(static_cast<std::size_t>(etat.st_size));
     for (;;) {
-        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (lu == contenu.size()) contenu.resize(contenu.size() + 65536);
+        const ssize_t n = ::read(fd, contenu.data() + lu, contenu.size() - lu);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -67,8 +70,9 @@ std::string lisfichier(const std::string& chemin) {
             ::close(fd);
             echec("Cannot read file", chemin, numero);
         }
-        contenu.append(tampon, static_cast<std::size_t>(n));
+        lu += static_cast<std::size_t>(n);
     }
+    contenu.resize(lu);
     ::close(fd);
     return contenu;
 }
@@ -110,8 +114,14 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
 void ajoutefichier(const std::string& chemin, std::string_view contenu) {
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) echec("Cannot open file", chemin, errno);
+    struct stat etat {};
+    const bool taillesue = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode);
     if (!ecristout(fd, contenu)) {
         const int numero = errno;
+        // A write cut short (a full disk, a size limit) takes back what it wrote, so that the
+        // file keeps whole lines only.
+        if (taillesue && ::ftruncate(fd, etat.st_size) != 0) {
+        }
         ::close(fd);
         echec("Cannot write file", chemin, numero);
     }

@@ -7,17 +7,29 @@
 // The whole content of a file. Throws std::runtime_error with the system's message.
 std::string lisfichier(const std::string& chemin);
 
+// Where the line starting at `debut` ends: the position of its CR or LF, or the end of the text.
+inline std::size_t finligne(std::string_view texte, std::size_t debut) {
+    // A plain loop: find_first_of would search the two end characters once per byte.
+    const char* p = texte.data() + debut;
+    const char* const fin = texte.data() + texte.size();
+    while (p != fin && *p != '\n' && *p != '\r')
+        ++p;
+    return static_cast<std::size_t>(p - texte.data());
+}
+
+// Where the line after the one ending at `fin` starts (a CR LF pair ends one line).
+inline std::size_t debutligne(std::string_view texte, std::size_t fin) {
+    if (fin >= texte.size()) return texte.size();
+    return fin + (texte[fin] == '\r' && fin + 1 < texte.size() && texte[fin + 1] == '\n' ? 2 : 1);
+}
+
 // Splits text into lines ending at LF, CR or CR LF; the last line need not end. Calls
 // `ligne(std::string_view)` for each, in order; stops early when it answers false.
 template <class F> void parlignes(std::string_view texte, F&& ligne) {
-    std::size_t debut = 0;
-    const std::size_t n = texte.size();
-    while (debut < n) {
-        std::size_t fin = texte.find_first_of("\r\n", debut);
-        if (fin == std::string_view::npos) fin = n;
+    for (std::size_t debut = 0; debut < texte.size();) {
+        const std::size_t fin = finligne(texte, debut);
         if (!ligne(texte.substr(debut, fin - debut))) return;
-        if (fin < n && texte[fin] == '\r' && fin + 1 < n && texte[fin + 1] == '\n') ++fin;
-        debut = fin + 1;
+        debut = debutligne(texte, fin);
     }
 }
 
@@ -27,7 +39,9 @@ template <class F> void parlignes(std::string_view texte, F&& ligne) {
 // std::runtime_error with the system's message.
 void ecrisfichier(const std::string& chemin, std::string_view contenu);
 
-// Appends `contenu` to the file at `chemin`, creating it when needed.
+// Appends `contenu` to the file at `chemin`, creating it when needed. When the write fails
+// part-way, the file is cut back to its former size. Throws std::runtime_error with the
+// system's message.
 void ajoutefichier(const std::string& chemin, std::string_view contenu);
 
 // "<what> \"<path>\": <system message for errno>".

@@ -72,12 +72,9 @@ bool Lecteurdonnees::avance(Tableau& tableau, std::size_t octets) {
     const std::size_t n = t.size();
     const std::size_t depart = position;
     while (position < n && position - depart < octets) {
-        std::size_t fin = t.find_first_of("\r\n", position);
-        if (fin == std::string_view::npos) fin = n;
+        const std::size_t fin = finligne(t, position);
         const std::string_view l = t.substr(position, fin - position);
-        std::size_t suite = fin + 1;
-        if (fin < n && t[fin] == '\r' && fin + 1 < n && t[fin + 1] == '\n') ++suite;
-        position = suite < n ? suite : n;
+        position = debutligne(t, fin);
         try {
             ligne(tableau, l);
         } catch (...) {

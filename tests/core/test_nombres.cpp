@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -127,6 +129,25 @@ TEST(Lirereeldonnees, LenientAboutCommasAndControlCharacters) {
         lirereeldonnees("1,2,3");
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "\"1.2.3\" is an invalid float");
+    }
+}
+
+TEST(Lirereeldonnees, RoundsLikeTheExactReader) {
+    // Short texts take a fast path; every text must still read as the exact reader reads it.
+    std::mt19937_64 alea(7);
+    std::uniform_int_distribution<int> chiffres(1, 20), exposant(-30, 30), chiffre(0, 9);
+    for (int essai = 0; essai < 20000; ++essai) {
+        std::string texte = alea() % 2 ? "-" : "";
+        const int n = chiffres(alea);
+        const int point = static_cast<int>(alea() % static_cast<unsigned>(n + 1));
+        for (int i = 0; i < n; ++i) {
+            if (i == point) texte += '.';
+            texte += static_cast<char>('0' + chiffre(alea));
+        }
+        if (alea() % 2) texte += "E" + std::to_string(exposant(alea));
+        double attendu = 0;
+        std::from_chars(texte.data(), texte.data() + texte.size(), attendu);
+        EXPECT_EQ(lirereeldonnees(texte), attendu) << texte;
     }
 }
 
