@@ -443,6 +443,8 @@ char minuscule(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+constexpr const char* valeurnonnumerique = "The driver answered a value that is not a number";
+
 // Replaces the variables xp, xa, xs and, when `nombre` is 4, xt by the value texts of
 // `valeurs` (in that order). A name counts only as a whole run of letters, so EXP(xp) keeps
 // its EXP. Value texts contain no letter but 'E' between digits, so they never join a
@@ -464,9 +466,11 @@ std::string remplacevariables(std::string_view expression, const double* valeurs
         if (fin - i == 2 && minuscule(expression[i]) == 'x')
             for (int k = 0; k < nombre; ++k)
                 if (minuscule(expression[i + 1]) == noms[k]) variable = k;
-        if (variable >= 0)
+        if (variable >= 0) {
+            // "NAN" or "INF" in the text would end the evaluation early with a wrong result.
+            if (!std::isfinite(valeurs[variable])) throw std::domain_error(valeurnonnumerique);
             ajoutetextevaleur(r, valeurs[variable]);
-        else
+        } else
             r.append(expression.substr(i, fin - i));
         i = fin;
     }

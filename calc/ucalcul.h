@@ -20,6 +20,9 @@ void fixediagnosticcalcul(std::function<void(std::string_view)> sortie);
 
 // Writes the raw values into an expression text: every "xp" (any letter case, standing as a
 // whole identifier) becomes the value text of xp, then "xa" that of xa, then "xs" that of xs.
+// A NaN or an infinity that must be written throws
+// std::domain_error("The driver answered a value that is not a number"); one that no name of
+// the text asks for is not looked at.
 std::string substitue(std::string_view expression, double xp, double xa, double xs);
 // The same, then every "xt" becomes the value text of xt (the variable analog output).
 std::string substitue(std::string_view expression, double xp, double xa, double xs, double xt);

@@ -244,4 +244,33 @@ TEST(Substitue, ValeursNegativesDansLesExpressions) {
     EXPECT_DOUBLE_EQ(calcule(substitue("EXP(xp)*1E6", 1E-6, 0, 0)), 1000001);
 }
 
+// A raw value that is not a number must not reach the evaluator as "NAN" or "INF": calcule
+// would stop at it and 2*xp+1 would answer 2.
+TEST(Substitue, ValeurNonNumeriqueEstUneFaute) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* expression;
+        double xp, xa, xs;
+    } fautes[] = {
+        {"2*xp+1", nan, 0, 0},
+        {"2*xp+1", inf, 0, 0},
+        {"xa-1", 0, -inf, 0},
+        {"XS", 0, 0, -nan},
+    };
+    for (const auto& f : fautes) {
+        SCOPED_TRACE(f.expression);
+        try {
+            substitue(f.expression, f.xp, f.xa, f.xs);
+            ADD_FAILURE() << "no fault";
+        } catch (const std::domain_error& e) {
+            EXPECT_STREQ(e.what(), "The driver answered a value that is not a number");
+        }
+    }
+    EXPECT_THROW(substitue("xt", 0, 0, 0, nan), std::domain_error);
+    // A value the expression does not ask for is not looked at; -777 is an ordinary value.
+    EXPECT_EQ(substitue("2*xp+1", 3, nan, inf), "2*3+1");
+    EXPECT_DOUBLE_EQ(calcule(substitue("2*xp+1", -777, nan, 0)), -1553);
+}
+
 } // namespace
