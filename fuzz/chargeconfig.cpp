@@ -1,0 +1,70 @@
+// Any bytes as a settings file. The library loader is replaced by a stub, so that no library the
+// fuzzer names is ever loaded: a name ending in ".so" gives a handle whose only entry points are
+// stddetail and stdtitre, any other name a failed load. Once a file is read, the settings it left
+// are written and read back, and must give the same text again. The decimal separator is '.' for
+// inputs of even length and ',' for the others.
+#include "fichiertemp.h"
+
+#include "nombres.h"
+#include "uconfig.h"
+#include "upilotes.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+int poignee;
+
+const char* detail() {
+    return "stub driver: detail";
+}
+const char* titre() {
+    return "stub driver";
+}
+
+void* charge(const char* fichier) {
+    const std::size_t n = std::strlen(fichier);
+    return n >= 3 && std::strcmp(fichier + n - 3, ".so") == 0 ? &poignee : nullptr;
+}
+void* cherche(void* handle, const char* nom) {
+    if (handle != &poignee) std::abort();
+    if (std::strcmp(nom, "stddetail") == 0) return reinterpret_cast<void*>(&detail);
+    if (std::strcmp(nom, "stdtitre") == 0) return reinterpret_cast<void*>(&titre);
+    return nullptr;
+}
+
+void lis(const std::string& chemin) {
+    try {
+        chargeconfig(chemin);
+    } catch (const std::runtime_error&) {
+    } catch (const std::invalid_argument&) {
+    }
+}
+
+void allerretour(const std::uint8_t* octets, std::size_t taille, char separateur) {
+    reinitialisetout();
+    fixeseparateurdecimal(separateur);
+    lis(fuzz::ecristemp(octets, taille));
+    const std::string ecrit = texteconfig();
+    reinitialisetout();
+    const std::string& chemin =
+        fuzz::ecristemp(reinterpret_cast<const std::uint8_t*>(ecrit.data()), ecrit.size());
+    chargeconfig(chemin); // what the program wrote must read back without an error
+    if (texteconfig() != ecrit) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fixechargeur(Chargeur{charge, cherche});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
+    allerretour(octets, taille, taille % 2 ? ',' : '.');
+    return 0;
+}

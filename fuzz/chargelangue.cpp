@@ -1,0 +1,39 @@
+// Any bytes as a language file: the 82 keys stay the 82 keys, and every text is either built in
+// or taken from one line of the file.
+#include "fichiertemp.h"
+
+#include "ulangue.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::size_t longueurtotale() {
+    std::size_t total = 0;
+    for (const std::string_view cle : cleslangue())
+        total += tl(cle).size();
+    return total;
+}
+
+std::size_t integres;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    reinitialiselangue();
+    integres = longueurtotale();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
+    reinitialiselangue();
+    try {
+        chargelangue(fuzz::ecristemp(octets, taille));
+    } catch (const std::runtime_error&) {
+    }
+    if (cleslangue().size() != 82 || longueurtotale() > integres + taille) std::abort();
+    return 0;
+}
