@@ -1,0 +1,32 @@
+// What the stress tests share: the misbehaving drivers and a few helpers around them.
+#pragma once
+
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+namespace stress {
+
+// Binds a measuring slot to a driver file and puts it in use on `voie` with `expression`.
+inline void branche(Tpilote& slot, const char* fichier, int voie, const std::string& expression) {
+    chargepilote(slot, fichier);
+    slot.pilote = fichier;
+    slot.utilise = true;
+    slot.numvoie = voie;
+    slot.chfonction = expression;
+}
+
+// How many calls the 200 ms driver has answered so far in this process.
+inline int appelslents() {
+    static void* h = dlopen(STRESS_LENT, RTLD_NOW);
+    auto f = reinterpret_cast<int (*)()>(dlsym(h, "fixture_appels"));
+    return f ? f() : -1;
+}
+
+// The longest text a channel name is cut to.
+constexpr std::size_t nommax = 4096;
+
+} // namespace stress
