@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
@@ -61,10 +62,14 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
 QString saisie(QWidget* parent, const QString& titre, const QString& invite,
                const QString& valeur) {
     if (crochets().saisie) return crochets().saisie(titre, invite, valeur);
-    bool ok = false;
-    const QString texte =
-        QInputDialog::getText(parent, titre, invite, QLineEdit::Normal, valeur, &ok);
-    return ok ? texte : valeur;
+    // The invite is a title read from a data file or a driver: plain text, never rich text.
+    QInputDialog boite(parent);
+    boite.setWindowTitle(titre);
+    boite.setLabelText(invite);
+    boite.setTextValue(valeur);
+    for (QLabel* etiquette : boite.findChildren<QLabel*>())
+        etiquette->setTextFormat(Qt::PlainText);
+    return boite.exec() == QDialog::Accepted ? boite.textValue() : valeur;
 }
 
 void ouvreaide(const std::string& dossier, const std::string& fichier) {
