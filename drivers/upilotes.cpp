@@ -41,14 +41,13 @@ template <class F> F cherche(void* handle, const char* nom) {
     return reinterpret_cast<F>(cherchesymbole(handle, nom));
 }
 
-// A driver's text, copied at once; null reads as the empty text. A name is cut at `limite`
-// bytes so that a driver answering huge names cannot fill the memory with a channel list.
-std::string copie(const char* texte, std::size_t limite = std::string::npos) {
+// A driver's text, copied at once; null reads as the empty text. It is cut at textemax bytes,
+// so that a driver answering huge texts can neither fill the memory with a channel list nor
+// make every painting of a dialog lay out a megabyte.
+std::string copie(const char* texte) {
     if (!texte) return {};
-    return std::string(texte,
-                       limite == std::string::npos ? std::strlen(texte) : strnlen(texte, limite));
+    return std::string(texte, strnlen(texte, textemax));
 }
-constexpr std::size_t nommax = 4096;
 
 } // namespace
 
@@ -121,7 +120,7 @@ double lirexS() {
 }
 
 std::string nomvoie(const Tpilote& slot, int voie) {
-    return slot.fnom ? copie(slot.fnom(voie), nommax) : std::string();
+    return slot.fnom ? copie(slot.fnom(voie)) : std::string();
 }
 
 std::vector<std::string> listevoies(const Tpilote& slot) {

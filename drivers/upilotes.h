@@ -4,12 +4,16 @@
 
 #include "uvariables.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 // Channel lists stop here even when a driver names every number (the sample driver reads only
 // the low 8 bits of a channel number, so it would repeat itself past 255).
 constexpr int voiesmax = 256;
+// Every text a driver answers (channel names, description, title, calibration answer) is cut at
+// this many bytes.
+constexpr std::size_t textemax = 4096;
 
 // The system loader, replaceable for tests and fuzzing. `charge` answers a handle or null,
 // `cherche` an address or null.

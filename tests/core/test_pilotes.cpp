@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
 
 class Pilotes : public ::testing::Test {
@@ -100,6 +102,43 @@ TEST_F(Pilotes, RebindingAnotherLibraryReplacesEveryEntryPoint) {
     EXPECT_EQ(P.fdetail, nullptr);
     EXPECT_EQ(P.fcalibration, nullptr);
     EXPECT_EQ(nomvoie(P, 0), "seule voie");
+}
+
+// A driver whose every text is one megabyte, served by a stub loader.
+const char* megaoctet() {
+    static const std::string texte(std::size_t{1} << 20, 'g');
+    return texte.c_str();
+}
+const char* PILOTE_STD nomgeant(int32_t) {
+    return megaoctet();
+}
+const char* PILOTE_STD textegeant() {
+    return megaoctet();
+}
+const char* PILOTE_STD calibrationgeante(const char*) {
+    return megaoctet();
+}
+
+// Huge texts are cut: a description or title of a megabyte would be laid out again at every
+// painting of the dialogs that show it.
+TEST_F(Pilotes, DriverTextsAreCut) {
+    static int bibliotheque;
+    fixechargeur({[](const char*) -> void* { return &bibliotheque; },
+                  [](void*, const char* nom) -> void* {
+                      const std::string n = nom;
+                      if (n == "stdnead") return reinterpret_cast<void*>(&nomgeant);
+                      if (n == "stddetail" || n == "stdtitre")
+                          return reinterpret_cast<void*>(&textegeant);
+                      if (n == "stdcalibration") return reinterpret_cast<void*>(&calibrationgeante);
+                      return nullptr;
+                  }});
+    chargepilote(P, "geant.so");
+    chargeurparnormal();
+    EXPECT_EQ(detailde(P), std::string(textemax, 'g'));
+    EXPECT_EQ(titrede(P), std::string(textemax, 'g'));
+    EXPECT_EQ(calibre(P, "qlsj").size(), textemax);
+    EXPECT_EQ(nomvoie(P, 0).size(), textemax);
+    EXPECT_EQ(listevoies(P).size(), static_cast<std::size_t>(voiesmax));
 }
 
 TEST(Splitters, FirstSeparatorOnly) {
