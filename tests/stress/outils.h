@@ -26,7 +26,7 @@ inline int appelslents() {
     return f ? f() : -1;
 }
 
-// The longest text a channel name is cut to.
-constexpr std::size_t nommax = 4096;
+// The longest driver text the program keeps.
+constexpr std::size_t nommax = textemax;
 
 } // namespace stress

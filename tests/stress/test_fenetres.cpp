@@ -109,7 +109,7 @@ private slots:
         clique(f_dialmat, "dm_boutonpilote");
         QListWidget* liste = controle<QListWidget>(f_dialmat, "ListBox1");
         QCOMPARE(liste->count(), entrees);
-        QVERIFY(textesbornes(f_dialmat, 1 << 20));
+        QVERIFY(textesbornes(f_dialmat, qsizetype(nommax)));
         liste->setCurrentRow(entrees > 0 ? entrees - 1 : -1);
         clique(f_dialmat, "BitBtn1");
         QCOMPARE(P.utilise, detail && entrees > 0);
@@ -131,7 +131,7 @@ private slots:
         reponses << fichier;
         clique(FSAF, "B_choixpiloteSAF");
         QCOMPARE(SAF.utilise, detail);
-        QVERIFY(textesbornes(FSAF, 1 << 20));
+        QVERIFY(textesbornes(FSAF, qsizetype(nommax)));
         clique(FSAF, "BBok");
 
         FSAV->prepare();
@@ -139,7 +139,7 @@ private slots:
         clique(FSAV, "Bsav_choixpilotesav");
         QListWidget* liste = controle<QListWidget>(FSAV, "ListBox1");
         QCOMPARE(liste->count(), sorties);
-        QVERIFY(textesbornes(FSAV, 1 << 20));
+        QVERIFY(textesbornes(FSAV, qsizetype(nommax)));
         liste->setCurrentRow(sorties - 1);
         clique(FSAV, "bbsav_ok");
         QCOMPARE(SAV.utilise, detail);
@@ -149,7 +149,7 @@ private slots:
         clique(fdialsbin, "fbin_boutonpilotesbin");
         fdialsbin->FormPaint();
         QCOMPARE(SBIN.utilise, detail);
-        QVERIFY(textesbornes(fdialsbin, 1 << 20));
+        QVERIFY(textesbornes(fdialsbin, qsizetype(nommax)));
         for (const QCheckBox* c : fdialsbin->findChildren<QCheckBox*>())
             QVERIFY(c->text().size() <= qsizetype(nommax));
         clique(fdialsbin, "fbin_bbok");

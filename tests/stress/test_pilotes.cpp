@@ -90,12 +90,12 @@ TEST_F(PiloteDeviant, TexteNulLuVide) {
     EXPECT_EQ(calibre(p, "qlsj"), "");
 }
 
-// 1 MB description and title come through whole (they are shown, not listed).
+// 1 MB description and title are cut like the names.
 TEST_F(PiloteDeviant, TextesGeants) {
     Tpilote p(Genre::mesure);
     chargepilote(p, STRESS_GEANTS);
-    EXPECT_LE(detailde(p).size(), std::size_t{1} << 20);
-    EXPECT_LE(titrede(p).size(), std::size_t{1} << 20);
+    EXPECT_EQ(detailde(p).size(), nommax);
+    EXPECT_EQ(titrede(p).size(), nommax);
     EXPECT_EQ(nomvoie(p, 123456).size(), nommax);
 }
 
@@ -249,8 +249,8 @@ TEST(CliPiloteDeviant, DecritSansFin) {
         SCOPED_TRACE(c.nom);
         const Resultat r = lance(TAVRILOG_CLI, {"driver", c.fichier});
         EXPECT_EQ(r.statut, c.statut) << r.erreurs;
-        // Two 1 MB texts, 512 names of at most 4 KB and a few lines.
-        EXPECT_LT(r.sortie.size(), std::size_t{5} << 20);
+        // 512 names of at most 4 KB and a few lines.
+        EXPECT_LT(r.sortie.size(), std::size_t{3} << 20);
         for (const std::string& l : c.lignes)
             EXPECT_NE(r.sortie.find(l), std::string::npos) << l;
     }
