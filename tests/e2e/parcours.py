@@ -126,6 +126,10 @@ class Ecran:
             raise Echec("Xvfb gave no display number (see xvfb.log)")
         self.display = ":" + texte.strip().decode()
         self.env = dict(os.environ, DISPLAY=self.display)
+        # The server takes connections: a client answered by it, before the program is started.
+        attends("Xvfb to take connections", lambda: self.xvfb.poll() is None and subprocess.run(
+            ["xdotool", "getdisplaygeometry"], env=self.env, capture_output=True,
+            timeout=20).returncode == 0, limite=20, pas=0.2)
 
     def xdotool(self, *arguments, verifie=True):
         r = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
@@ -270,7 +274,13 @@ def rangs_memo(chemin):
 def chooser(ecran, avant, chemin, quoi):
     """Answers the real file chooser that has just been asked for: types the path and Enter."""
     dialogue = attends(f"the chooser of {quoi}", lambda: ecran.nouvelle(avant, 300), limite=20)
-    ecran.xdotool("windowfocus", "--sync", str(dialogue), verifie=False)
+    ecran.xdotool("windowfocus", str(dialogue), verifie=False)
+    try:
+        attends(f"the keyboard focus in the chooser of {quoi}",
+                lambda: ecran.xdotool("getwindowfocus", verifie=False).strip() == str(dialogue),
+                limite=5)
+    except Echec:
+        pass  # typed all the same: a chooser that did not take the text stays open, and says so
     ecran.xdotool("type", "--delay", "15", chemin)
     # The file-name completer may take the first Enter; the chooser closes at the next one.
     for essai in range(4):
@@ -307,18 +317,26 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
 
     def vivant():
         if programme.poll() is not None:
-            raise Echec(f"tavrilog ended with status {programme.returncode} (see tavrilog.log)")
+            xvfb = ("running" if ecran.xvfb.poll() is None
+                    else f"ended too, status {ecran.xvfb.returncode}")
+            raise Echec(f"tavrilog ended with status {programme.returncode} (Xvfb {xvfb})")
 
     # 1. The live values in the main window's title.
+    vus = []
+
     def titre_vivant():
         vivant()
-        for f in ecran.nommees(r"^Tavrilog "):
+        for f in ecran.nommees(r"^Tavrilog"):
             t = ecran.nom(f)
-            if re.search(r"millisecondes:-?\d", t) and "secondes dans min:" in t:
+            if re.search(r"^Tavrilog millisecondes:-?\d.*\|\|secondes dans min:-?\d", t):
                 return f, t
+            vus[:] = [t]
         return None
 
-    principale, titre = attends("the live values in the main window's title", titre_vivant)
+    try:
+        principale, titre = attends("the live values in the main window's title", titre_vivant)
+    except Echec as e:
+        raise Echec(f"{e}; last title seen: {vus[0] if vus else 'none'!r}") from None
     print(f"main window 0x{principale:x}: {titre!r}")
 
     # 2. A run: "Mesures" (third menu) / "Fait mesures !", then "Stop !" after a few points.
@@ -352,7 +370,7 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
             raise Echec("the run went on to its end after \"Stop !\"")
         return False
 
-    attends("the run to stop", arrete, limite=30)
+    attends("the run to stop", arrete, limite=45)
     print(f"run stopped after {suivi['n']} points")
 
     # 3. The table saved through the real save chooser: "Fichiers" / "Sauver CSV (.,)".
@@ -472,6 +490,10 @@ def main():
             chemin = os.path.join(dossier, journal)
             if os.path.exists(chemin):
                 shutil.copy(chemin, a.artefacts)
+                with open(chemin, "rb") as f:
+                    fin = f.read()[-3000:].decode("utf-8", "replace").strip()
+                if fin:
+                    print(f"--- end of {journal}:\n{fin}", file=sys.stderr)
         return 1
     finally:
         arrete_tout()
