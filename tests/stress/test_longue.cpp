@@ -12,6 +12,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer replaces the allocator: glibc's figures then stay at zero, and its own count
+// is the one to read.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 using namespace stress;
@@ -19,8 +25,12 @@ namespace fs = std::filesystem;
 
 // Bytes the allocator has handed out and not taken back.
 std::size_t enusage() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 TEST(CourseLongue, UnMillionDeTicks) {
