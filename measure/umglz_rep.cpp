@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressDialog>
@@ -239,6 +240,8 @@ void TFrepere::demarremesures() {
     Timerrepere->setInterval(perioderepere(intervalle));
     show();
     course = demarrecourse(Horloge::now());
+    // Count the first period from the run's start, not from before the window was shown.
+    Timerrepere->start();
     Entetes e = entetes();
     entetesdecourse(e);
     titrepilote = e.titrepilote;
@@ -373,6 +376,9 @@ void TFrepere::importe(const std::string& chemin) {
                         progres->setMinimumDuration(0);
                         progres->setAutoClose(false);
                         progres->setAutoReset(false);
+                        // The label shows the file's path, which is not to be read as rich text.
+                        if (auto* etiquette = progres->findChild<QLabel*>())
+                            etiquette->setTextFormat(Qt::PlainText);
                         progres->show();
                     }
                     if (progres) {
