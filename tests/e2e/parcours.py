@@ -105,8 +105,10 @@ class Ecran:
         self.fb = os.path.join(dossier, "fb")
         os.mkdir(self.fb)
         lecture, ecriture = os.pipe()
+        # -noreset: by default the server starts afresh each time its last client leaves, and
+        # refuses the clients that come meanwhile (each xdotool call is a client that leaves).
         self.xvfb = lance(["Xvfb", "-displayfd", str(ecriture), "-screen", "0", "1280x1024x24",
-                           "-nolisten", "tcp", "-fbdir", self.fb],
+                           "-nolisten", "tcp", "-noreset", "-fbdir", self.fb],
                           pass_fds=(ecriture,), stdout=subprocess.DEVNULL,
                           stderr=open(os.path.join(dossier, "xvfb.log"), "wb"))
         os.close(ecriture)
@@ -364,7 +366,7 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
         n = nombre_de_lignes(memo)
         if n != suivi["n"]:
             suivi["n"], suivi["depuis"] = n, time.monotonic()
-        elif time.monotonic() - suivi["depuis"] >= 1.5:  # fifteen intervals without a point
+        elif time.monotonic() - suivi["depuis"] >= 3.0:  # thirty intervals without a point
             return True
         if n >= NBMAX:
             raise Echec("the run went on to its end after \"Stop !\"")
