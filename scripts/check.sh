@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The full check, longer than the test command: the test command itself, then the whole test
+# suite built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then every fuzz
+# target for a bounded time (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the
+# window tests included; the one leak left out is the system's D-Bus library's, which the real
+# program meets on an X server in the end-to-end test. Every stage runs; the script fails when
+# any stage failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+secondes="${FUZZ_SECONDS:-60}"
+echecs=()
+debut=$SECONDS
+
+etape() {
+  local nom="$1"
+  shift
+  local t0=$SECONDS
+  echo "=== $nom"
+  if "$@"; then
+    echo "=== $nom: passed in $((SECONDS - t0)) s"
+  else
+    echo "=== $nom: FAILED after $((SECONDS - t0)) s"
+    echecs+=("$nom")
+  fi
+}
+
+construitsanitizers() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRI_SANITIZE=ON \
+    -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-asan -j2
+}
+
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+essaissanitizers() {
+  printf 'leak:libdbus-1.so\n' >build-asan/lsan.supp
+  (cd build-asan &&
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/lsan.supp" \
+      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
+}
+
+etape "test command" scripts/test.sh
+etape "sanitizer build" construitsanitizers
+etape "sanitizer tests" essaissanitizers
+etape "fuzzing, ${secondes} s per target" scripts/fuzz.sh --time "$secondes"
+
+echo "Full check took $((SECONDS - debut)) s"
+if [ ${#echecs[@]} -gt 0 ]; then
+  echo "Failed: ${echecs[*]}"
+  exit 1
+fi
+echo "Full check passed"
