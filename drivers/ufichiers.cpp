@@ -54,15 +54,17 @@ std::string lisfichier(const std::string& chemin) {
         ::close(fd);
         echec("Cannot read file", chemin, EISDIR);
     }
-    // Read straight into the text: a regular file's size is known, and a file that grows
-    // meanwhile (or a pipe) is read on to its end all the same.
+    // Read straight into the text: a regular file's size is known. Reading on past it (into a
+    // small buffer, to meet the end) also takes in a file that grows meanwhile, or a pipe.
     std::string contenu;
     std::size_t lu = 0;
     if (S_ISREG(etat.st_mode) && etat.st_size > 0)
         contenu.resize(static_cast<std::size_t>(etat.st_size));
+    char suite[16384];
     for (;;) {
-        if (lu == contenu.size()) contenu.resize(contenu.size() + 65536);
-        const ssize_t n = ::read(fd, contenu.data() + lu, contenu.size() - lu);
+        const bool plein = lu == contenu.size();
+        const ssize_t n = plein ? ::read(fd, suite, sizeof suite)
+                                : ::read(fd, contenu.data() + lu, contenu.size() - lu);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -70,6 +72,7 @@ std::string lisfichier(const std::string& chemin) {
             ::close(fd);
             echec("Cannot read file", chemin, numero);
         }
+        if (plein) contenu.append(suite, static_cast<std::size_t>(n));
         lu += static_cast<std::size_t>(n);
     }
     contenu.resize(lu);
