@@ -1,5 +1,6 @@
 #include "udialmat.h"
 
+#include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
@@ -10,20 +11,6 @@
 #include <QStyle>
 
 Tf_dialmat* f_dialmat = nullptr;
-
-namespace {
-
-QString qs(const std::string& texte) {
-    return QString::fromStdString(texte);
-}
-
-// Index of the selected line, -1 when none (the current line alone is not a selection).
-int ligneselectionnee(const QListWidget* liste) {
-    const QList<QListWidgetItem*> choisies = liste->selectedItems();
-    return choisies.isEmpty() ? -1 : liste->row(choisies.constFirst());
-}
-
-} // namespace
 
 Tf_dialmat::Tf_dialmat(QWidget* parent) : QDialog(parent) {
     construit();
@@ -36,18 +23,10 @@ void Tf_dialmat::construit() {
     move(405, 249);
 
     auto label = [this](const char* nom, const QString& texte, QRect place) {
-        auto* l = new QLabel(texte, this);
-        l->setObjectName(QLatin1String(nom));
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(place);
-        return l;
+        return etiquette(this, QLatin1String(nom), place, texte);
     };
     auto bouton = [this](const char* nom, const QString& texte, QRect place) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QLatin1String(nom));
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
+        return ::bouton(this, QLatin1String(nom), texte, place);
     };
 
     lcm_detailpilote =
@@ -81,16 +60,11 @@ void Tf_dialmat::construit() {
     setTabOrder(ListBox1, Editfonction);
     setTabOrder(Editfonction, dm_boutoncalibration);
 
-    connect(dm_boutonpilote, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { dm_boutonpiloteClick(); }); });
-    connect(dm_boutoncalibration, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { dm_boutoncalibrationClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BitBtn1Click(); }); });
-    connect(BitBtn2, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BitBtn2Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BitBtn3Click(); }); });
+    relie(dm_boutonpilote, [this] { dm_boutonpiloteClick(); });
+    relie(dm_boutoncalibration, [this] { dm_boutoncalibrationClick(); });
+    relie(BitBtn1, [this] { BitBtn1Click(); });
+    relie(BitBtn2, [this] { BitBtn2Click(); });
+    relie(BitBtn3, [this] { BitBtn3Click(); });
 }
 
 void Tf_dialmat::ouvre(int numero) {

@@ -1,5 +1,6 @@
 #include "udialsaf.h"
 
+#include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
@@ -15,10 +16,6 @@ TFSAF* FSAF = nullptr;
 
 namespace {
 
-QString qs(const std::string& texte) {
-    return QString::fromStdString(texte);
-}
-
 std::string placeholder(int i) {
     return tl("saf_nomsad" + std::to_string(i));
 }
@@ -33,19 +30,9 @@ void TFSAF::construit() {
     setObjectName(QStringLiteral("FSAF"));
     setFixedSize(400, 170);
 
-    auto label = [this](const QString& nom, QRect place) {
-        auto* l = new QLabel(this);
-        l->setObjectName(nom);
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(place);
-        return l;
-    };
+    auto label = [this](const QString& nom, QRect place) { return etiquette(this, nom, place); };
     auto bouton = [this](const char* nom, const QString& texte, QRect place) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QLatin1String(nom));
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
+        return ::bouton(this, QLatin1String(nom), texte, place);
     };
 
     L_detailSAF = label(QStringLiteral("L_detailSAF"), {2, 1, 244, 16});
@@ -76,13 +63,10 @@ void TFSAF::construit() {
     BBabandon = bouton("BBabandon", QStringLiteral("Abandonner"), {272, 94, 113, 24});
     BBabandon->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-    connect(B_choixpiloteSAF, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { B_choixpiloteSAFClick(); }); });
-    connect(BBok, &QPushButton::clicked, this, [this] { ui::protege([this] { BBokClick(); }); });
-    connect(BBhelp, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BBhelpClick(); }); });
-    connect(BBabandon, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BBabandonClick(); }); });
+    relie(B_choixpiloteSAF, [this] { B_choixpiloteSAFClick(); });
+    relie(BBok, [this] { BBokClick(); });
+    relie(BBhelp, [this] { BBhelpClick(); });
+    relie(BBabandon, [this] { BBabandonClick(); });
 }
 
 void TFSAF::keyPressEvent(QKeyEvent* evenement) {

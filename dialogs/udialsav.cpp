@@ -1,5 +1,6 @@
 #include "udialsav.h"
 
+#include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
@@ -13,20 +14,6 @@
 
 TFSAV* FSAV = nullptr;
 
-namespace {
-
-QString qs(const std::string& texte) {
-    return QString::fromStdString(texte);
-}
-
-// Index of the selected item, -1 when none (the current item alone is not a selection).
-int ligneselectionnee(const QListWidget* liste) {
-    const QList<QListWidgetItem*> choisies = liste->selectedItems();
-    return choisies.isEmpty() ? -1 : liste->row(choisies.constFirst());
-}
-
-} // namespace
-
 TFSAV::TFSAV(QWidget* parent) : QDialog(parent) {
     construit();
 }
@@ -36,18 +23,10 @@ void TFSAV::construit() {
     setFixedSize(400, 213);
 
     auto label = [this](const char* nom, QRect place) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(nom));
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(place);
-        return l;
+        return etiquette(this, QLatin1String(nom), place);
     };
     auto bouton = [this](const char* nom, const QString& texte, QRect place) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QLatin1String(nom));
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
+        return ::bouton(this, QLatin1String(nom), texte, place);
     };
 
     lsav_detailpilotesav = label("lsav_detailpilotesav", {3, 2, 195, 16});
@@ -71,14 +50,10 @@ void TFSAV::construit() {
     bbsav_abort = bouton("bbsav_abort", QStringLiteral("Abandonner"), {264, 184, 88, 23});
     bbsav_abort->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-    connect(Bsav_choixpilotesav, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { Bsav_choixpilotesavClick(); }); });
-    connect(bbsav_ok, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { bbsav_okClick(); }); });
-    connect(bbsav_help, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { bbsav_helpClick(); }); });
-    connect(bbsav_abort, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { bbsav_abortClick(); }); });
+    relie(Bsav_choixpilotesav, [this] { Bsav_choixpilotesavClick(); });
+    relie(bbsav_ok, [this] { bbsav_okClick(); });
+    relie(bbsav_help, [this] { bbsav_helpClick(); });
+    relie(bbsav_abort, [this] { bbsav_abortClick(); });
 }
 
 void TFSAV::keyPressEvent(QKeyEvent* evenement) {

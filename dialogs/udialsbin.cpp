@@ -1,5 +1,6 @@
 #include "udialsbin.h"
 
+#include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
@@ -14,10 +15,6 @@
 Tfdialsbin* fdialsbin = nullptr;
 
 namespace {
-
-QString qs(const std::string& texte) {
-    return QString::fromStdString(texte);
-}
 
 // The refresh runs while painting: a text or a visibility set to what it already is must not
 // schedule another painting.
@@ -42,18 +39,10 @@ void Tfdialsbin::construit() {
     setFixedSize(366, 226);
 
     auto label = [this](const char* nom, QRect place) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QLatin1String(nom));
-        l->setTextFormat(Qt::PlainText);
-        l->setGeometry(place);
-        return l;
+        return etiquette(this, QLatin1String(nom), place);
     };
     auto bouton = [this](const char* nom, const QString& texte, QRect place) {
-        auto* b = new QPushButton(texte, this);
-        b->setObjectName(QLatin1String(nom));
-        b->setGeometry(place);
-        b->setAutoDefault(false);
-        return b;
+        return ::bouton(this, QLatin1String(nom), texte, place);
     };
 
     fbin_labeldetailpilotesbin = label("fbin_labeldetailpilotesbin", {0, 0, 366, 16});
@@ -75,14 +64,10 @@ void Tfdialsbin::construit() {
     fbin_bbabort = bouton("fbin_bbabort", QStringLiteral("Abandonner"), {236, 122, 117, 29});
     fbin_bbabort->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
-    connect(fbin_boutonpilotesbin, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { fbin_boutonpilotesbinClick(); }); });
-    connect(fbin_bbok, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { fbin_bbokClick(); }); });
-    connect(fbin_bbhelp, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { fbin_bbhelpClick(); }); });
-    connect(fbin_bbabort, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { fbin_bbabortClick(); }); });
+    relie(fbin_boutonpilotesbin, [this] { fbin_boutonpilotesbinClick(); });
+    relie(fbin_bbok, [this] { fbin_bbokClick(); });
+    relie(fbin_bbhelp, [this] { fbin_bbhelpClick(); });
+    relie(fbin_bbabort, [this] { fbin_bbabortClick(); });
 }
 
 void Tfdialsbin::keyPressEvent(QKeyEvent* evenement) {
