@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -54,17 +55,15 @@ std::string lisfichier(const std::string& chemin) {
         ::close(fd);
         echec("Cannot read file", chemin, EISDIR);
     }
-    // Read straight into the text: a regular file's size is known. Reading on past it (into a
-    // small buffer, to meet the end) also takes in a file that grows meanwhile, or a pipe.
+    // Read through a buffer and append: sizing the text first would have it zero-filled, which
+    // costs more than the copy from a buffer that stays in the cache.
     std::string contenu;
-    std::size_t lu = 0;
     if (S_ISREG(etat.st_mode) && etat.st_size > 0)
-        contenu.resize(static_cast<std::size_t>(etat.st_size));
-    char suite[16384];
+        contenu.reserve(static_cast<std::size_t>(etat.st_size));
+    constexpr std::size_t taille = std::size_t{256} << 10;
+    const std::unique_ptr<char[]> tampon(new char[taille]);
     for (;;) {
-        const bool plein = lu == contenu.size();
-        const ssize_t n = plein ? ::read(fd, suite, sizeof suite)
-                                : ::read(fd, contenu.data() + lu, contenu.size() - lu);
+        const ssize_t n = ::read(fd, tampon.get(), taille);
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -72,10 +71,8 @@ std::string lisfichier(const std::string& chemin) {
             ::close(fd);
             echec("Cannot read file", chemin, numero);
         }
-        if (plein) contenu.append(suite, static_cast<std::size_t>(n));
-        lu += static_cast<std::size_t>(n);
+        contenu.append(tampon.get(), static_cast<std::size_t>(n));
     }
-    contenu.resize(lu);
     ::close(fd);
     return contenu;
 }

@@ -343,9 +343,10 @@ void TFrepere::remplitgraphes() {
     QCPGraph* graphes[] = {CLSP, CLSA, CLSS};
     for (int i = 0; i < 3; ++i) {
         const Serie& s = *series[i];
-        QVector<QCPGraphData> v(static_cast<qsizetype>(s.taille()));
+        QVector<QCPGraphData> v;
+        v.reserve(static_cast<qsizetype>(s.taille()));
         for (std::size_t j = 0; j < s.taille(); ++j)
-            v[static_cast<qsizetype>(j)] = {s[j].x, s[j].y};
+            v.append(QCPGraphData(s[j].x, s[j].y));
         if (!s.xcroissant())
             std::stable_sort(v.begin(), v.end(), [](const QCPGraphData& a, const QCPGraphData& b) {
                 return a.key < b.key;
