@@ -4,7 +4,10 @@
 #include "ufichiers.h"
 #include "uvariables.h"
 
+#include <cerrno>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 char separateurdonnees(std::string_view ligne) {
     if (ligne.find('\t') != std::string_view::npos) return '\t';
@@ -39,7 +42,46 @@ double nombre(std::string_view champ) {
 
 } // namespace
 
-Lecteurdonnees::Lecteurdonnees(std::string t) : texte(std::move(t)) {}
+Lecteurdonnees::Lecteurdonnees(std::string t) : tampon(std::move(t)), taille(tampon.size()) {}
+
+Lecteurdonnees Lecteurdonnees::defichier(const std::string& chemin, std::size_t morceau) {
+    Lecteurdonnees lecteur{std::string()};
+    lecteur.fichier.reset(std::fopen(chemin.c_str(), "rb"));
+    if (!lecteur.fichier)
+        throw std::runtime_error(messagesysteme("Cannot open file", chemin, errno));
+    struct stat etat {};
+    if (::fstat(fileno(lecteur.fichier.get()), &etat) == 0 && S_ISREG(etat.st_mode))
+        lecteur.taille = static_cast<std::size_t>(etat.st_size);
+    lecteur.chemin = chemin;
+    lecteur.morceau = morceau > 0 ? morceau : 1;
+    return lecteur;
+}
+
+void Lecteurdonnees::lisplus() {
+    // What was read is dropped first, so the text held stays about one piece long.
+    consommes += position;
+    tampon.erase(0, position);
+    position = 0;
+    const std::size_t avant = tampon.size();
+    tampon.resize(avant + morceau);
+    const std::size_t n = std::fread(tampon.data() + avant, 1, morceau, fichier.get());
+    tampon.resize(avant + n);
+    if (n < morceau) {
+        const bool erreur = std::ferror(fichier.get()) != 0;
+        const int numero = errno;
+        fichier.reset();
+        if (erreur) {
+            position = tampon.size();
+            throw std::runtime_error(messagesysteme("Cannot read file", chemin, numero));
+        }
+    }
+    if (consommes + tampon.size() > taille) taille = consommes + tampon.size();
+}
+
+void Lecteurdonnees::termine() {
+    fichier.reset();
+    position = tampon.size();
+}
 
 void Lecteurdonnees::ligne(Tableau& tableau, std::string_view l) {
     if (premiere) {
@@ -68,25 +110,38 @@ void Lecteurdonnees::ligne(Tableau& tableau, std::string_view l) {
 }
 
 bool Lecteurdonnees::avance(Tableau& tableau, std::size_t octets) {
-    const std::string_view t = texte;
-    const std::size_t n = t.size();
-    const std::size_t depart = position;
-    while (position < n && position - depart < octets) {
-        const std::size_t fin = finligne(t, position);
-        const std::string_view l = t.substr(position, fin - position);
-        position = debutligne(t, fin);
+    const std::size_t depart = lus();
+    for (;;) {
+        while (position < tampon.size()) {
+            const std::size_t fin = finligne(tampon, position);
+            // A line is complete once its end is seen: a CR at the end of what was read may
+            // still be followed by the LF of the same line end.
+            if (fichier &&
+                (fin == tampon.size() || (tampon[fin] == '\r' && fin + 1 == tampon.size())))
+                break;
+            const std::string_view l = std::string_view(tampon).substr(position, fin - position);
+            const std::size_t suite = debutligne(tampon, fin);
+            try {
+                ligne(tableau, l);
+            } catch (...) {
+                termine();
+                throw;
+            }
+            position = suite;
+            if (lus() - depart >= octets) return fini();
+        }
+        if (!fichier) return fini();
         try {
-            ligne(tableau, l);
+            lisplus();
         } catch (...) {
-            position = n;
+            termine();
             throw;
         }
     }
-    return fini();
 }
 
 Lecteurdonnees lisdonnees(const std::string& chemin, Tableau& tableau) {
-    Lecteurdonnees lecteur(lisfichier(chemin));
+    Lecteurdonnees lecteur = Lecteurdonnees::defichier(chemin);
     lecteur.litout(tableau);
     return lecteur;
 }

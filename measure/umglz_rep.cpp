@@ -364,7 +364,7 @@ void TFrepere::importe(const std::string& chemin) {
 
         std::exception_ptr faute;
         {
-            auto lecteur = std::make_unique<Lecteurdonnees>(lisfichier(chemin));
+            auto lecteur = std::make_unique<Lecteurdonnees>(Lecteurdonnees::defichier(chemin));
             const Horloge::time_point debut = Horloge::now();
             std::unique_ptr<QProgressDialog> progres;
             try {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -92,31 +94,55 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {},
          "*"},
     };
+    // Each case read from memory, and from a file in pieces small enough to split every line
+    // end (a CR LF pair across two pieces included).
+    const std::string chemin =
+        (std::filesystem::temp_directory_path() / "tavrilog-donnees.csv").string();
     for (const Cas& c : cas) {
-        Tableau t;
-        Lecteurdonnees lecteur(c.contenu);
-        if (c.erreur) {
-            try {
-                lecteur.litout(t);
-                ADD_FAILURE() << c.nom << ": no error";
-            } catch (const std::invalid_argument& e) {
-                if (std::string(c.erreur) != "*") {
-                    EXPECT_EQ(std::string(e.what()), c.erreur) << c.nom;
+        std::ofstream(chemin, std::ios::binary) << c.contenu;
+        for (const std::size_t morceau : {std::size_t{0}, std::size_t{1}, std::size_t{2},
+                                          std::size_t{5}, std::size_t{1} << 20}) {
+            const std::string nom =
+                std::string(c.nom) +
+                (morceau ? " (file, pieces of " + std::to_string(morceau) + ")" : "");
+            Tableau t;
+            Lecteurdonnees lecteur =
+                morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(c.contenu);
+            if (c.erreur) {
+                try {
+                    lecteur.litout(t);
+                    ADD_FAILURE() << nom << ": no error";
+                } catch (const std::invalid_argument& e) {
+                    if (std::string(c.erreur) != "*") {
+                        EXPECT_EQ(std::string(e.what()), c.erreur) << nom;
+                    }
                 }
+            } else {
+                EXPECT_NO_THROW(lecteur.litout(t)) << nom;
             }
-        } else {
-            EXPECT_NO_THROW(lecteur.litout(t)) << c.nom;
+            EXPECT_TRUE(lecteur.fini()) << nom;
+            EXPECT_EQ(points(t.clsp), c.p) << nom;
+            EXPECT_EQ(points(t.clsa), c.a) << nom;
+            EXPECT_EQ(points(t.clss), c.s) << nom;
+            EXPECT_EQ(lecteur.atitres(), !c.titres.empty()) << nom;
+            if (!c.titres.empty()) {
+                EXPECT_EQ(lecteur.titrex(), c.titres[0]) << nom;
+                EXPECT_EQ(lecteur.titregauche(), c.titres[1]) << nom;
+                EXPECT_EQ(lecteur.titredroit(), c.titres[2]) << nom;
+            }
         }
-        EXPECT_TRUE(lecteur.fini()) << c.nom;
-        EXPECT_EQ(points(t.clsp), c.p) << c.nom;
-        EXPECT_EQ(points(t.clsa), c.a) << c.nom;
-        EXPECT_EQ(points(t.clss), c.s) << c.nom;
-        EXPECT_EQ(lecteur.atitres(), !c.titres.empty()) << c.nom;
-        if (!c.titres.empty()) {
-            EXPECT_EQ(lecteur.titrex(), c.titres[0]) << c.nom;
-            EXPECT_EQ(lecteur.titregauche(), c.titres[1]) << c.nom;
-            EXPECT_EQ(lecteur.titredroit(), c.titres[2]) << c.nom;
-        }
+    }
+    std::filesystem::remove(chemin);
+}
+
+TEST(Lecteurdonnees, UnreadableFilesAreErrorsWithTheSystemMessage) {
+    EXPECT_THROW(Lecteurdonnees::defichier("/nonexistent/data.csv"), std::runtime_error);
+    Tableau t;
+    try {
+        lisdonnees(std::filesystem::temp_directory_path().string(), t);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
     }
 }
 
