@@ -53,6 +53,8 @@ Lecteurdonnees Lecteurdonnees::defichier(const std::string& chemin, std::size_t 
     if (::fstat(fileno(lecteur.fichier.get()), &etat) == 0 && S_ISREG(etat.st_mode))
         lecteur.taille = static_cast<std::size_t>(etat.st_size);
     lecteur.chemin = chemin;
+    // A small file is read in one piece, one byte longer than the file so that it meets the end.
+    if (lecteur.taille > 0 && lecteur.taille < morceau) morceau = lecteur.taille + 1;
     lecteur.morceau = morceau > 0 ? morceau : 1;
     return lecteur;
 }
