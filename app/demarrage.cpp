@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLocale>
 
 void creefenetres() {
     Fmglz = new TFmglz();
@@ -47,22 +46,13 @@ void litfichiersdemarrage(const std::vector<std::string>& arguments, const std::
     }
 }
 
-namespace {
-
-char separateursysteme() {
-    const QString point = QLocale::system().decimalPoint();
-    return point == QLatin1String(",") ? ',' : '.';
-}
-
-} // namespace
-
 int demarre(int argc, char** argv, QObject* sonde) {
     // The arguments as the system gave them, before Qt takes out the options it knows.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
 
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrilog/tavrilog.png")));
-    fixeseparateurdecimal(separateursysteme());
+    fixeseparateurdecimal(separateurregional());
 
     creefenetres();
     QObject::connect(Fmglz, &TFmglz::ferme, &application, &QApplication::quit,

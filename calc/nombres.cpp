@@ -1,11 +1,15 @@
 #include "nombres.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
+
+#include <langinfo.h>
+#include <locale.h>
 
 namespace {
 
@@ -108,6 +112,16 @@ void fixeseparateurdecimal(char s) {
     separateur = s;
 }
 
+char separateurregional() {
+    // A locale object of its own rather than setlocale: no other thread's numbers change.
+    const locale_t regional = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (regional == static_cast<locale_t>(0)) return '.';
+    const char* const marque = ::nl_langinfo_l(RADIXCHAR, regional);
+    const char resultat = marque && marque[0] == ',' ? ',' : '.';
+    ::freelocale(regional);
+    return resultat;
+}
+
 void ajoutetextevaleur(std::string& sortie, double valeur) {
     if (std::isnan(valeur)) {
         sortie += "NAN";
@@ -125,6 +139,7 @@ void ajoutetextevaleur(std::string& sortie, double valeur) {
     char tampon[40];
     const auto resultat =
         std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::scientific, 14);
+    if (resultat.ec != std::errc()) throw std::length_error("number text too long");
     std::string_view sci(tampon, static_cast<std::size_t>(resultat.ptr - tampon));
     const bool negatif = sci.front() == '-';
     if (negatif) sci.remove_prefix(1);
@@ -164,8 +179,9 @@ void ajoutetextevaleur(std::string& sortie, double valeur) {
         }
         sortie += 'E';
         char exp[8];
-        const auto fin = std::to_chars(exp, exp + sizeof exp, exposant).ptr;
-        sortie.append(exp, fin);
+        const auto fin = std::to_chars(exp, exp + sizeof exp, exposant);
+        if (fin.ec != std::errc()) throw std::length_error("number text too long");
+        sortie.append(exp, fin.ptr);
     }
 }
 
@@ -177,9 +193,11 @@ std::string textevaleur(double valeur) {
 
 std::string textefixe(double valeur, int decimales, char marque) {
     if (!std::isfinite(valeur)) return textevaleur(valeur);
-    std::string s(400, '\0');
+    // Room for the sign, the 309 digits of the largest double, the mark and the decimals.
+    std::string s(320 + static_cast<std::size_t>(std::max(decimales, 0)), '\0');
     const auto resultat =
         std::to_chars(s.data(), s.data() + s.size(), valeur, std::chars_format::fixed, decimales);
+    if (resultat.ec != std::errc()) throw std::length_error("number text too long");
     s.resize(static_cast<std::size_t>(resultat.ptr - s.data()));
     if (marque != '.')
         for (char& c : s)

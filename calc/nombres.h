@@ -8,10 +8,16 @@
 #include <string_view>
 
 // The regional decimal separator: what the user reads in the live display and what the
-// settings file writes and reads. The program takes it from the system once at start-up;
-// tests set it directly. '.' until set.
+// settings file writes and reads. The program and the command-line companion take it from
+// separateurregional() once at start-up; tests set it directly. '.' until set.
 char separateurdecimal();
 void fixeseparateurdecimal(char separateur);
+
+// The decimal mark of the user's regional settings: the numeric locale the environment names
+// (LC_ALL, LC_NUMERIC, LANG), as setlocale(LC_ALL, "") would take it. ',' when that locale's
+// mark is a comma, '.' otherwise (also when the locale is unknown or not installed). Reads the
+// environment each time and leaves the process's own locale as it is.
+char separateurregional();
 
 // Value text: at most 15 significant digits, '.' as decimal mark, no trailing zeros; fixed
 // notation from 1E-5 up to but excluding 1E15, otherwise mantissa, 'E', exponent (1.5E-7,

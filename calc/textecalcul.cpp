@@ -46,6 +46,8 @@ char* ecritexact(char* sortie, long double valeur) {
     const auto resultat =
         exposant ? std::to_chars(sortie, limite, valeur, std::chars_format::scientific, 20)
                  : std::to_chars(sortie, limite, valeur, std::chars_format::fixed, 9);
+    // Below 1E36 in fixed form and above it in the exponent form, 64 characters always suffice.
+    if (resultat.ec != std::errc()) throw std::length_error("number text too long");
     for (char* c = sortie; c != resultat.ptr; ++c)
         if (*c == 'e') *c = 'E';
     return resultat.ptr;
@@ -85,7 +87,9 @@ char* ecritneuf(char* sortie, long double valeur) {
             }
         }
         if (valeur < 0) *sortie++ = '-';
-        sortie = std::to_chars(sortie, sortie + 20, entier).ptr;
+        const auto ecrit = std::to_chars(sortie, sortie + 20, entier);
+        if (ecrit.ec != std::errc()) throw std::length_error("number text too long");
+        sortie = ecrit.ptr;
         *sortie++ = '.';
         return neufchiffres(sortie, decimales);
     }

@@ -1,6 +1,11 @@
 #include "nombres.h"
+#include "uconfig.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <locale.h>
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +16,7 @@ namespace {
 
 class Separateur : public ::testing::Test {
 protected:
-    void TearDown() override { fixeseparateurdecimal('.'); }
+    void TearDown() override { reinitialisetout(); }
 };
 
 TEST(Textevaleur, GeneralFormat) {
@@ -55,6 +60,35 @@ TEST_F(Separateur, FixedDecimals) {
     EXPECT_EQ(textefixe(2.0034, 3), "2.003");
     EXPECT_EQ(textefixe(0.0005, 3), "0.001"); // rounded, not cut
     EXPECT_EQ(textefixe(-777, 3), "-777.000");
+    // The widest texts: every digit of the largest double and many decimals, never cut short.
+    const std::string large = textefixe(-1.7976931348623157e308, 100);
+    EXPECT_EQ(large.size(), 1 + 309 + 1 + 100u);
+    EXPECT_TRUE(large.starts_with("-17976931348623157")) << large;
+    EXPECT_EQ(large.substr(large.size() - 101), "." + std::string(100, '0'));
+}
+
+// The regional separator comes from the environment's numeric locale, as a desktop session sets
+// it; a locale that is not installed gives '.'.
+TEST(Separateurregional, FollowsTheEnvironment) {
+    const char* const avant = std::getenv("LC_ALL");
+    const std::string sauve = avant ? avant : "";
+    const locale_t fr = ::newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", static_cast<locale_t>(0));
+    const bool francais = fr != static_cast<locale_t>(0);
+    if (francais) ::freelocale(fr);
+    const struct {
+        const char* lcall;
+        char attendu;
+    } cas[] = {{"C", '.'}, {"C.UTF-8", '.'}, {"xx_YY.nulle-part", '.'}, {"fr_FR.UTF-8", ','}};
+    for (const auto& c : cas) {
+        if (c.attendu == ',' && !francais) continue; // scripts/setup.sh generates it
+        ::setenv("LC_ALL", c.lcall, 1);
+        EXPECT_EQ(separateurregional(), c.attendu) << c.lcall;
+    }
+    if (avant)
+        ::setenv("LC_ALL", sauve.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    if (!francais) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
 }
 
 TEST_F(Separateur, SettingsDecimalsFollowTheRegionalSeparator) {
