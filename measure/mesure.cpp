@@ -6,6 +6,19 @@
 #include "upilotes.h"
 #include "uvariables.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+std::chrono::milliseconds periodecourse(double intervalle) {
+    if (!(intervalle > 0) || !(intervalle <= intervallemax))
+        throw std::invalid_argument("\"" + textevaleur(intervalle) +
+                                    "\" is not a valid interval between measurements: it must be "
+                                    "more than 0 s and at most 2147483 s");
+    const double ms = std::nearbyint(1000.0 * intervalle); // halves to even
+    return std::chrono::milliseconds(std::max(1L, static_cast<long>(ms)));
+}
+
 std::size_t nbmaxde(int n) {
     return n < 0 ? 0 : static_cast<std::size_t>(n);
 }

@@ -21,6 +21,17 @@ struct Course {
     Horloge::time_point tdebut{};
 };
 
+// The longest interval between two ticks of a run, in seconds: its period in milliseconds must
+// still fit the 32-bit period of a timer.
+inline constexpr double intervallemax = 2147483;
+
+// The period of a run's ticks for an interval of `intervalle` seconds: 1000 × intervalle
+// milliseconds rounded to the nearest (halves to even), and at least 1 ms, so that a run never
+// spins. Both the measurement window and the command-line companion start their runs with it.
+// Throws std::invalid_argument when the interval is 0 or below, not a number, or above
+// intervallemax.
+std::chrono::milliseconds periodecourse(double intervalle);
+
 // The stop count of a run from the setting nbmaxmesures: the whole count, none when negative.
 std::size_t nbmaxde(int nbmaxmesures);
 

@@ -53,10 +53,8 @@ QCPScatterStyle marque(int serie) {
 } // namespace
 
 int perioderepere(double intervalle) {
-    const double ms = std::nearbyint(1000.0 * intervalle); // halves to even
-    if (!(ms >= 0)) return 0;
-    if (ms >= static_cast<double>(INT_MAX)) return INT_MAX;
-    return static_cast<int>(ms);
+    // The run's period checks the interval: 0 or below, or too long for the timer, is refused.
+    return static_cast<int>(periodecourse(intervalle).count());
 }
 
 TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {

@@ -114,6 +114,6 @@ extern TFrepere* Frepere;
 // Creates a measurement window owned by the application and makes Frepere designate it.
 TFrepere* creerepere();
 
-// The timer period of a run: 1000 × intervalle ms, halves to the even neighbour, within 0 and
-// the largest period a timer takes.
+// The timer period of a run in milliseconds: periodecourse (mesure.h), which throws
+// std::invalid_argument for an interval of 0 or below or above intervallemax.
 int perioderepere(double intervalle);

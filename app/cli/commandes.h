@@ -15,3 +15,10 @@ void erreur(const std::string& texte);
 
 // True when `argument` asks for help.
 bool demandeaide(const std::string& argument);
+
+// The arguments of a command split at the first "--": what stands before it may be options,
+// what stands after it is taken as it is (an expression or a file name that starts with '-').
+struct Arguments {
+    std::vector<std::string> avant, apres;
+};
+Arguments separeoptions(const std::vector<std::string>& arguments);

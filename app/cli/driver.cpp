@@ -12,7 +12,7 @@
 namespace {
 
 const char* const aide =
-    "Usage: tavrilog-cli driver FILE\n"
+    "Usage: tavrilog-cli driver [--] FILE\n"
     "\n"
     "Loads the driver library FILE as the program would for a measuring device, for the analog\n"
     "outputs and for the binary outputs, and prints what it answers: title, description,\n"
@@ -40,15 +40,21 @@ std::string oui(bool b) {
 } // namespace
 
 int commandedriver(const std::vector<std::string>& arguments) {
-    if (arguments.size() == 1 && demandeaide(arguments[0])) {
+    const Arguments separes = separeoptions(arguments);
+    if (separes.avant.size() == 1 && demandeaide(separes.avant[0])) {
         sortie(aide);
         return 0;
     }
-    if (arguments.size() != 1 || arguments[0].starts_with("--")) {
+    bool option = false;
+    for (const std::string& a : separes.avant)
+        option |= a.starts_with("--");
+    std::vector<std::string> fichiers = separes.avant;
+    fichiers.insert(fichiers.end(), separes.apres.begin(), separes.apres.end());
+    if (option || fichiers.size() != 1) {
         erreur("tavrilog-cli driver: expected one driver file\n\n" + std::string(aide));
         return 2;
     }
-    const std::string& fichier = arguments[0];
+    const std::string fichier = fichiers[0];
 
     Tpilote mesure(Genre::mesure), analogique(Genre::analogique), binaire(Genre::binaire);
     chargepilote(mesure, fichier);

@@ -15,7 +15,7 @@
 namespace {
 
 const char* const aide =
-    "Usage: tavrilog-cli eval [EXPR...]\n"
+    "Usage: tavrilog-cli eval [EXPR...] [-- EXPR...]\n"
     "\n"
     "Evaluates each expression given, or each line of standard input when none is given, and\n"
     "prints one line for each: its value, or \"error: \" and the arithmetic fault. Unbalanced\n"
@@ -36,8 +36,9 @@ bool evalue(std::string_view expression, std::string& ligne) {
 
 } // namespace
 
-int commandeeval(const std::vector<std::string>& arguments) {
-    for (const std::string& a : arguments) {
+int commandeeval(const std::vector<std::string>& tous) {
+    const Arguments separes = separeoptions(tous);
+    for (const std::string& a : separes.avant) {
         if (demandeaide(a)) {
             sortie(aide);
             return 0;
@@ -47,6 +48,8 @@ int commandeeval(const std::vector<std::string>& arguments) {
             return 2;
         }
     }
+    std::vector<std::string> arguments = separes.avant;
+    arguments.insert(arguments.end(), separes.apres.begin(), separes.apres.end());
     fixediagnosticcalcul([](std::string_view texte) {
         erreur(std::string(texte));
         erreur("\n");

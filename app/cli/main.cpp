@@ -1,6 +1,8 @@
 // tavrilog-cli: the program's core without a window, for scripts and for driver writers.
 #include "commandes.h"
 
+#include "nombres.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +17,8 @@ const char* const aide =
     "  driver FILE        check a driver library and show what it serves\n"
     "  record [FILES...]  record a series from settings files, as a measurement window does\n"
     "\n"
-    "Run 'tavrilog-cli COMMAND --help' for the options of a command.\n";
+    "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
+    "the options: what follows it is an expression or a file even when it starts with '-'.\n";
 
 } // namespace
 
@@ -29,12 +32,27 @@ bool demandeaide(const std::string& argument) {
     return argument == "--help" || argument == "-h";
 }
 
+Arguments separeoptions(const std::vector<std::string>& arguments) {
+    Arguments a;
+    bool fin = false;
+    for (const std::string& argument : arguments) {
+        if (!fin && argument == "--")
+            fin = true;
+        else
+            (fin ? a.apres : a.avant).push_back(argument);
+    }
+    return a;
+}
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
         erreur(aide);
         return 2;
     }
+    // Numbers in the settings files are read with the desktop's decimal mark, as the program
+    // reads them.
+    fixeseparateurdecimal(separateurregional());
     const std::string& commande = arguments.front();
     const std::vector<std::string> reste(arguments.begin() + 1, arguments.end());
     if (demandeaide(commande)) {

@@ -22,13 +22,15 @@ namespace {
 
 const char* const aide =
     "Usage: tavrilog-cli record [FILE.cfg|FILE.lng ...] [--count N] [--interval SECONDS]\n"
-    "                           [--csv OUT] [--tab OUT]\n"
+    "                           [--csv OUT] [--tab OUT] [-- FILE...]\n"
     "\n"
     "Reads the settings and language files in order, then tavrilog.cfg and tavrilog.lng of the\n"
     "working folder when present, as the program does at start-up, and records a series as\n"
     "\"Fait mesures !\" does: one row every interval (the settings' interval unless --interval)\n"
     "until the settings' number of measurements (unless --count). Each row is printed as it is\n"
     "recorded (t and the values of the devices in use, tab-separated), and appended to memo.txt.\n"
+    "The interval must be more than 0 s and at most 2147483 s. Decimal numbers in settings files\n"
+    "use the regional decimal mark (LC_ALL, LC_NUMERIC, LANG), as the program reads them.\n"
     "At the end, or on Ctrl-C or SIGTERM, the table is written as \"Sauver CSV (.,)\" (--csv) or\n"
     "\"Sauver (.TAB)\" (--tab) would write it.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
@@ -47,7 +49,9 @@ struct Options {
 };
 
 // Reads the command's arguments; throws std::invalid_argument with a usage message.
-Options litoptions(const std::vector<std::string>& arguments) {
+Options litoptions(const std::vector<std::string>& tous) {
+    const Arguments separes = separeoptions(tous);
+    const std::vector<std::string>& arguments = separes.avant;
     Options o;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
@@ -61,9 +65,8 @@ Options litoptions(const std::vector<std::string>& arguments) {
             if (n < 0) throw std::invalid_argument("--count must not be negative");
             o.nombre = n;
         } else if (a == "--interval") {
-            const std::string& texte = valeur();
-            const double s = lirereeldonnees(texte);
-            if (!(s > 0)) throw std::invalid_argument("--interval must be more than 0");
+            const double s = lirereeldonnees(valeur());
+            periodecourse(s); // refuses 0 or below and what the clock cannot count
             o.intervalle = s;
         } else if (a == "--csv") {
             o.csv = valeur();
@@ -75,6 +78,7 @@ Options litoptions(const std::vector<std::string>& arguments) {
             o.fichiers.push_back(a);
         }
     }
+    o.fichiers.insert(o.fichiers.end(), separes.apres.begin(), separes.apres.end());
     for (const std::string& f : o.fichiers)
         if (fichiersdemarrage({f}, "/nonexistent").empty())
             throw std::invalid_argument("'" + f + "' is neither a .cfg nor a .lng file");
@@ -124,7 +128,7 @@ std::string ligne(const Mesure& m) {
 } // namespace
 
 int commanderecord(const std::vector<std::string>& arguments) {
-    for (const std::string& a : arguments)
+    for (const std::string& a : separeoptions(arguments).avant)
         if (demandeaide(a)) {
             sortie(aide);
             return 0;
@@ -149,6 +153,15 @@ int commanderecord(const std::vector<std::string>& arguments) {
         }
     }
 
+    // The run's period, checked before anything is recorded, as a window checks it.
+    std::chrono::milliseconds pas{};
+    try {
+        pas = periodecourse(options.intervalle.value_or(intervalle));
+    } catch (const std::exception& e) {
+        erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+        return 1;
+    }
+
     const bool sansP = !P.utilise;
     if (sansP && (!options.csv.empty() || !options.tab.empty()))
         erreur("tavrilog-cli record: the principal device is not in use, so no table file will be "
@@ -160,9 +173,6 @@ int commanderecord(const std::vector<std::string>& arguments) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    const double periode = options.intervalle.value_or(intervalle);
-    const auto pas =
-        std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(periode));
     Course course = demarrecourse(Horloge::now());
     // Without P the stop count is never reached: --count then bounds the recorded ticks.
     const bool borne = options.nombre.has_value() || !sansP;
@@ -173,8 +183,10 @@ int commanderecord(const std::vector<std::string>& arguments) {
 
     Tableau tableau;
     std::size_t enregistres = 0;
-    for (std::size_t tick = 1; !interrompu && (!borne || enregistres < nombre); ++tick) {
-        const Horloge::time_point echeance = course.tdebut + pas * static_cast<long>(tick);
+    // Each deadline one period after the last, in whole clock units: no drift and no overflow.
+    Horloge::time_point echeance = course.tdebut;
+    while (!interrompu && (!borne || enregistres < nombre)) {
+        echeance += pas;
         while (!interrompu && Horloge::now() < echeance) {
             const auto reste =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(echeance - Horloge::now());

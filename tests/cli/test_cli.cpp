@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <locale.h>
 #include <stdlib.h>
 
 namespace {
@@ -60,11 +61,21 @@ TEST(CliUsage, HelpAndErrors) {
         {{"driver"}, 2, "expected one driver file"},
         {{"record", "--help"}, 0, "Usage: tavrilog-cli record"},
         {{"record", "--frob"}, 2, "unknown option '--frob'"},
+        // Runs that would spin or overflow the clock are refused before anything is read.
+        {{"record", "--interval", "0"}, 2, "\"0\" is not a valid interval"},
+        {{"record", "--interval", "-1"}, 2, "is not a valid interval"},
+        {{"record", "--interval", "1e10"}, 2, "\"10000000000\" is not a valid interval"},
+        {{"record", "--interval", "2147484"}, 2, "at most 2147483 s"},
+        // "--" ends the options.
+        {{"eval", "--", "--2", "-(-3)"}, 0, "2\n3\n"},
+        {{"eval", "1", "--", "--help"}, 0, "1\n0\n"}, // an expression, not the help
+        {{"driver", "--", "--absent.so"}, 1, "file: --absent.so\n"},
+        {{"record", "--", "--frob"}, 2, "'--frob' is neither a .cfg nor a .lng file"},
     };
     for (const auto& c : cas) {
         const Resultat r = cli(c.arguments);
         EXPECT_EQ(r.statut, c.statut) << c.dans;
-        EXPECT_NE((c.statut == 0 ? r.sortie : r.erreurs).find(c.dans), std::string::npos)
+        EXPECT_NE((r.sortie + r.erreurs).find(c.dans), std::string::npos)
             << c.dans << "\n"
             << r.sortie << r.erreurs;
     }
@@ -170,6 +181,48 @@ TEST_F(CliRecord, SettingsErrorsStopBeforeRecording) {
     EXPECT_EQ(r.sortie, "");
     EXPECT_EQ(record({"absent.cfg"}).statut, 1);
     EXPECT_EQ(record({"notes.txt"}).statut, 2);
+}
+
+// A settings file written by the program on a French desktop holds "intervalle=0,5": the
+// companion reads it with the same regional decimal mark.
+TEST_F(CliRecord, ReadsSettingsWithTheRegionalDecimalMark) {
+    const locale_t fr = ::newlocale(LC_NUMERIC_MASK, "fr_FR.UTF-8", static_cast<locale_t>(0));
+    if (fr == static_cast<locale_t>(0)) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    ::freelocale(fr);
+    ecris("virgule.cfg", std::string("pilotep=") + FIXTURE_DEUXVOIES +
+                             "\r\nnumvoiep=0\r\nchfonctionp=xp+1\r\nnbmaxmesures=2\r\n"
+                             "intervalle=0,05\r\n");
+    const char* const avant = std::getenv("LC_ALL");
+    const std::string sauve = avant ? avant : "";
+    ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+    const Resultat r = record({"virgule.cfg"});
+    if (avant)
+        ::setenv("LC_ALL", sauve.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(sanstemps(r.sortie, '\t'), "\t1\n\t1\n");
+
+    // Under a locale whose mark is '.', the same file is refused at its interval line.
+    ::setenv("LC_ALL", "C", 1);
+    const Resultat c = record({"virgule.cfg"});
+    if (avant)
+        ::setenv("LC_ALL", sauve.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    EXPECT_EQ(c.statut, 1);
+    EXPECT_NE(c.erreurs.find("\"0,05\" is an invalid float"), std::string::npos) << c.erreurs;
+}
+
+TEST_F(CliRecord, UnusableIntervalOfTheSettingsIsRefusedBeforeRecording) {
+    for (const char* valeur : {"0", "-2", "3000000"}) {
+        ecris("zero.cfg", std::string("pilotep=") + FIXTURE_DEUXVOIES +
+                              "\nnumvoiep=0\nintervalle=" + valeur + "\n");
+        const Resultat r = record({"zero.cfg", "--count", "2"});
+        EXPECT_EQ(r.statut, 1) << valeur;
+        EXPECT_NE(r.erreurs.find("is not a valid interval"), std::string::npos) << r.erreurs;
+        EXPECT_EQ(r.sortie, "");
+    }
 }
 
 TEST_F(CliRecord, WithoutPrincipalDeviceNoTableIsWritten) {

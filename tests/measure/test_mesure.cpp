@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
@@ -65,7 +66,10 @@ protected:
         std::filesystem::remove(memo);
         course = demarrecourse(t0);
     }
-    void TearDown() override { std::filesystem::remove_all(dossier); }
+    void TearDown() override {
+        reinitialisetout();
+        std::filesystem::remove_all(dossier);
+    }
 
     bool tick(std::chrono::milliseconds apres) {
         return tickmesure(course, tableau, t0 + apres, memo);
@@ -91,6 +95,31 @@ TEST(Lignememo, FieldsOfTenRightAlignedWithCrLf) {
     m.vA = 123456789.125; // longer than its field: written in full
     m.t = 0;
     EXPECT_EQ(lignememo(m), "     0.000;   0.50000;123456789.12500; -12.25000;\r\n");
+}
+
+TEST(Periodecourse, RoundsToMillisecondsAndRefusesWhatWouldSpinOrOverflow) {
+    const struct {
+        double intervalle;
+        long ms; // 0: refused
+    } cas[] = {
+        {1, 1000},       {0.25, 250},         {0.0015, 2},       {0.0025, 2}, // halves to even
+        {0.0004, 1},     {2147483, 2147483000}, {0, 0},          {-1, 0},
+        {-0.0, 0},       {2147483.001, 0},    {1e10, 0},         {1e300, 0},
+        {HUGE_VAL, 0},   {-HUGE_VAL, 0},      {std::nan(""), 0},
+    };
+    for (const auto& c : cas) {
+        if (c.ms) {
+            EXPECT_EQ(periodecourse(c.intervalle).count(), c.ms) << c.intervalle;
+            continue;
+        }
+        try {
+            periodecourse(c.intervalle);
+            ADD_FAILURE() << c.intervalle << " was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("is not a valid interval between measurements"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST(Nbmax, KeepsTheWholeCountAndNoneWhenNegative) {

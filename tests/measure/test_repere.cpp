@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -251,9 +252,25 @@ private slots:
 
     void periodRoundsHalvesToEven() {
         QCOMPARE(perioderepere(0.25), 250);
-        QCOMPARE(perioderepere(0.0005), 0);
         QCOMPARE(perioderepere(0.0015), 2);
-        QCOMPARE(perioderepere(-1), 0);
+        QCOMPARE(perioderepere(0.0005), 1); // never a 0 ms timer
+    }
+
+    // An interval that would spin the timer or overflow its period refuses the run as it starts:
+    // the window stays hidden, its timer stopped, and the message names the interval.
+    void runWithAnUnusableIntervalIsRefused() {
+        for (double i : {0.0, -1.0, 2147483.5, 1e10}) {
+            intervalle = i;
+            fenetre.reset(creerepere());
+            try {
+                fenetre->demarremesures();
+                QFAIL("the run started");
+            } catch (const std::invalid_argument& e) {
+                QVERIFY2(QString(e.what()).contains("is not a valid interval"), e.what());
+            }
+            QVERIFY(!fenetre->Timerrepere->isActive());
+            QVERIFY(!fenetre->isVisible());
+        }
     }
 };
 
