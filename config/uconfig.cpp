@@ -1,6 +1,7 @@
 #include "uconfig.h"
 
 #include "nombres.h"
+#include "ucalcul.h"
 #include "ufichiers.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -135,7 +136,10 @@ void sauveconfig(const std::string& chemin) {
 }
 
 void chargeconfig(const std::string& chemin) {
-    const std::string contenu = lisfichier(chemin);
+    appliqueconfig(lisfichier(chemin));
+}
+
+void appliqueconfig(std::string_view contenu) {
     parlignes(contenu, [](std::string_view l) {
         appliqueligne(l);
         return true;
@@ -163,4 +167,7 @@ std::vector<Fichierdemarrage> fichiersdemarrage(const std::vector<std::string>& 
 void reinitialisetout() {
     reinitialisevariables();
     reinitialiselangue();
+    fixeseparateurdecimal('.');
+    fixediagnosticcalcul({});
+    chargeurparnormal();
 }

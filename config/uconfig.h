@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Writes the shared state as a settings file (safely: the old file stays whole on failure).
@@ -12,7 +13,10 @@ std::string texteconfig();
 // Reads a settings file and applies each line at once, binding the drivers it names. Stops at
 // the first value that cannot be converted, every earlier line applied. Throws
 // std::runtime_error (file) or std::invalid_argument (conversion).
+// A file that is not a regular file or is larger than taillemaxtexte is refused unread.
 void chargeconfig(const std::string& chemin);
+// The same over the bytes of a settings file already in memory.
+void appliqueconfig(std::string_view contenu);
 
 // The files start-up reads, in order: the command-line arguments whose extension is ".lng" or
 // ".cfg" (any letter case), then "tavrilog.cfg" and then "tavrilog.lng" of the working folder
@@ -26,5 +30,7 @@ struct Fichierdemarrage {
 std::vector<Fichierdemarrage> fichiersdemarrage(const std::vector<std::string>& arguments,
                                                 const std::string& dossier = ".");
 
-// The single reset for tests: shared state and language texts to their initial values.
+// The single reset of the core, for tests and fuzz targets: the shared state, the language
+// texts, the decimal separator ('.'), the evaluator's diagnostic hook (standard output) and the
+// library loader (the system's) back to their initial values.
 void reinitialisetout();

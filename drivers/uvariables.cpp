@@ -36,16 +36,6 @@ void reinitialisevariables() {
     delaibandeau = 1;
 }
 
-std::string_view avantsep(std::string_view texte, char separateur) {
-    const std::size_t i = texte.find(separateur);
-    return i == std::string_view::npos ? texte : texte.substr(0, i);
-}
-
-std::string_view apressep(std::string_view texte, char separateur) {
-    const std::size_t i = texte.find(separateur);
-    return i == std::string_view::npos ? std::string_view() : texte.substr(i + 1);
-}
-
 std::string nomsysteme() {
 #if defined(_WIN32)
     return "Windows ";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pilote.h"
+#include "ufichiers.h"
 
 #include <array>
 #include <string>
@@ -62,10 +63,7 @@ Tpilote& materiel();
 // Puts every slot and setting back to its initial value (libraries already loaded stay loaded).
 void reinitialisevariables();
 
-// The text before the first `separateur` (the whole text when there is none), and the text
-// after it (empty when there is none).
-std::string_view avantsep(std::string_view texte, char separateur);
-std::string_view apressep(std::string_view texte, char separateur);
+// avantsep and apressep, the key/value split of every text file, are in ufichiers.h.
 
 // Name of the system family; its first letter chooses the driver file filter.
 std::string nomsysteme();

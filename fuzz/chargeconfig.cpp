@@ -2,9 +2,8 @@
 // fuzzer names is ever loaded: a name ending in ".so" gives a handle whose only entry points are
 // stddetail and stdtitre, any other name a failed load. Once a file is read, the settings it left
 // are written and read back, and must give the same text again. The decimal separator is '.' for
-// inputs of even length and ',' for the others.
-#include "fichiertemp.h"
-
+// inputs of even length and ',' for the others. The bytes go to the reader as they are, without
+// a file (the file itself is chargeconfig's lisfichier, tested on its own).
 #include "nombres.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,9 +37,9 @@ void* cherche(void* handle, const char* nom) {
     return nullptr;
 }
 
-void lis(const std::string& chemin) {
+void lis(std::string_view contenu) {
     try {
-        chargeconfig(chemin);
+        appliqueconfig(contenu);
     } catch (const std::runtime_error&) {
     } catch (const std::invalid_argument&) {
     }
@@ -48,12 +48,11 @@ void lis(const std::string& chemin) {
 void allerretour(const std::uint8_t* octets, std::size_t taille, char separateur) {
     reinitialisetout();
     fixeseparateurdecimal(separateur);
-    lis(fuzz::ecristemp(octets, taille));
+    lis(std::string_view(reinterpret_cast<const char*>(octets), taille));
     const std::string ecrit = texteconfig();
     reinitialisetout();
-    const std::string& chemin =
-        fuzz::ecristemp(reinterpret_cast<const std::uint8_t*>(ecrit.data()), ecrit.size());
-    chargeconfig(chemin); // what the program wrote must read back without an error
+    fixeseparateurdecimal(separateur);
+    appliqueconfig(ecrit); // what the program wrote must read back without an error
     if (texteconfig() != ecrit) std::abort();
 }
 

@@ -1,13 +1,12 @@
 // Any bytes as a language file: the 82 keys stay the 82 keys, and every text is either built in
-// or taken from one line of the file.
-#include "fichiertemp.h"
-
+// or taken from one line of the file. The bytes go to the reader without a file.
 #include "ulangue.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
     reinitialiselangue();
     try {
-        chargelangue(fuzz::ecristemp(octets, taille));
+        appliquelangue(std::string_view(reinterpret_cast<const char*>(octets), taille));
     } catch (const std::runtime_error&) {
     }
     if (cleslangue().size() != 82 || longueurtotale() > integres + taille) std::abort();

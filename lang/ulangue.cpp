@@ -1,7 +1,6 @@
 #include "ulangue.h"
 
 #include "ufichiers.h"
-#include "uvariables.h"
 
 #include <array>
 #include <stdexcept>
@@ -154,7 +153,10 @@ void reinitialiselangue() {
 }
 
 void chargelangue(const std::string& chemin) {
-    const std::string contenu = lisfichier(chemin);
+    appliquelangue(lisfichier(chemin));
+}
+
+void appliquelangue(std::string_view contenu) {
     parlignes(contenu, [](std::string_view ligne) {
         fixetexte(avantsep(ligne, '='), std::string(apressep(ligne, '=')));
         return true;

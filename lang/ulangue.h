@@ -18,5 +18,8 @@ void reinitialiselangue();
 
 // Reads a language file: each line "key=value" whose key is one of the 82 replaces that text;
 // every other line is ignored. Throws std::runtime_error with the system's message when the file
-// cannot be read.
+// cannot be read, and refuses unread a file that is not a regular file or is larger than
+// taillemaxtexte (ufichiers.h).
 void chargelangue(const std::string& chemin);
+// The same over the bytes of a language file already in memory.
+void appliquelangue(std::string_view contenu);

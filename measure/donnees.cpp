@@ -46,7 +46,8 @@ Lecteurdonnees::Lecteurdonnees(std::string t) : tampon(std::move(t)), taille(tam
 
 Lecteurdonnees Lecteurdonnees::defichier(const std::string& chemin, std::size_t morceau) {
     Lecteurdonnees lecteur{std::string()};
-    lecteur.fichier.reset(std::fopen(chemin.c_str(), "rb"));
+    // "e": close-on-exec, so that a driver starting a program does not hand it the file.
+    lecteur.fichier.reset(std::fopen(chemin.c_str(), "rbe"));
     if (!lecteur.fichier)
         throw std::runtime_error(messagesysteme("Cannot open file", chemin, errno));
     struct stat etat {};
@@ -65,6 +66,9 @@ void Lecteurdonnees::lisplus() {
     tampon.erase(0, position);
     position = 0;
     const std::size_t avant = tampon.size();
+    // resize zero-fills the piece before fread writes over it: one piece at a time, in memory
+    // the buffer already holds after the first piece. (A whole-file read, lisfichier, appends
+    // from a buffer instead, as zero-filling fresh memory the size of the file costs more.)
     tampon.resize(avant + morceau);
     const std::size_t n = std::fread(tampon.data() + avant, 1, morceau, fichier.get());
     tampon.resize(avant + n);

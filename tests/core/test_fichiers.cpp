@@ -1,14 +1,20 @@
 // The file helpers when the system refuses part of a write.
 #include "dossier.h"
+#include "uconfig.h"
 #include "ufichiers.h"
+#include "ulangue.h"
+#include "uvariables.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +71,78 @@ TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
               messagesysteme("Cannot write file", cible, EFBIG));
     EXPECT_EQ(d.lis("table.csv"), "ancien\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 1);
+}
+
+
+// Settings and language files are read whole: what might never end (a FIFO, a device) or would
+// fill the memory is refused before a byte is read, and leaves the state as it was.
+TEST(LisFichier, RefusesWhatIsNotABoundedRegularFile) {
+    const Dossier dossier;
+    const std::string tube = dossier.chemin("tube.cfg");
+    ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
+    const std::string gros = dossier.chemin("gros.lng");
+    {
+        const int fd = ::open(gros.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(taillemaxtexte) + 1), 0); // sparse
+        ::close(fd);
+    }
+    const auto message = [](auto&& f) -> std::string {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "(no fault)";
+    };
+    // Before the bound, a FIFO without a writer blocked the reader for ever: fail, not hang.
+    ::alarm(20);
+    const struct {
+        std::string chemin;
+        std::string fin;
+    } cas[] = {
+        {tube, "\": not a regular file"},
+        {"/dev/zero", "\": not a regular file"},
+        {"/dev/null", "\": not a regular file"},
+        {gros, "\": larger than 16 MiB"},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(message([&] { lisfichier(c.chemin); }), "Cannot read file \"" + c.chemin + c.fin);
+        EXPECT_EQ(message([&] { chargelangue(c.chemin); }),
+                  "Cannot read file \"" + c.chemin + c.fin);
+        EXPECT_EQ(message([&] { chargeconfig(c.chemin); }),
+                  "Cannot read file \"" + c.chemin + c.fin);
+    }
+    ::alarm(0);
+    EXPECT_EQ(tl("html"), "HTML");
+    EXPECT_EQ(nbmaxmesures, 100);
+
+    // The bound itself is allowed.
+    const std::string juste = dossier.ecris("juste.lng", "html=AIDE\n");
+    EXPECT_EQ(lisfichier(juste, 10), "html=AIDE\n");
+    EXPECT_EQ(message([&] { lisfichier(juste, 9); }),
+              "Cannot read file \"" + juste + "\": larger than 9 bytes");
+}
+
+// The safe write creates its temporary file with the mode the umask leaves of 0666, as any new
+// file, without changing the process's umask; a replaced file keeps its own mode.
+TEST(EcrisFichier, NewFileFollowsTheUmaskAndOldOneKeepsItsMode) {
+    const Dossier dossier;
+    const mode_t avant = ::umask(027);
+    const std::string neuf = dossier.chemin("neuf.cfg");
+    ecrisfichier(neuf, "a\r\n");
+    EXPECT_EQ(::umask(avant), mode_t{027});
+    struct stat etat {};
+    ASSERT_EQ(::stat(neuf.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, mode_t{0640});
+
+    ASSERT_EQ(::chmod(neuf.c_str(), 0604), 0);
+    ecrisfichier(neuf, "b\r\n");
+    ASSERT_EQ(::stat(neuf.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, mode_t{0604});
+    EXPECT_EQ(dossier.lis("neuf.cfg"), "b\r\n");
+    // Nothing is left behind but the file itself.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dossier.racine()), {}), 1);
 }
 
 } // namespace

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +148,25 @@ TEST(Lecteurdonnees, UnreadableFilesAreErrorsWithTheSystemMessage) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
     }
+}
+
+// A data file stays open across the pieces of an import: a driver that starts a program in the
+// meantime must not hand it the file.
+TEST(Lecteurdonnees, FileIsClosedOnExec) {
+    const std::filesystem::path chemin =
+        std::filesystem::temp_directory_path() / ("tavrilog-cloexec-" + std::to_string(::getpid()));
+    std::ofstream(chemin) << "1;2\n";
+    Lecteurdonnees lecteur = Lecteurdonnees::defichier(chemin.string());
+    int trouves = 0;
+    for (const auto& entree : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code e;
+        if (std::filesystem::read_symlink(entree.path(), e) != chemin) continue;
+        ++trouves;
+        const int fd = std::stoi(entree.path().filename().string());
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
+    }
+    EXPECT_EQ(trouves, 1);
+    std::filesystem::remove(chemin);
 }
 
 TEST(Lecteurdonnees, PieceByPieceReadsTheSameAsWhole) {

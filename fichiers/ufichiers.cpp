@@ -1,9 +1,11 @@
 #include "ufichiers.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -41,25 +43,59 @@ std::string cible(const std::string& chemin) {
     return p.string();
 }
 
+// Closes a descriptor when the scope ends, on every path out of a reader.
+struct Descripteur {
+    explicit Descripteur(int f) : fd(f) {}
+    int fd;
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    ~Descripteur() { ::close(fd); }
+};
+
+// "16 MiB" for a whole number of mebibytes, "<n> bytes" otherwise.
+std::string textetaille(std::size_t octets) {
+    const std::size_t mio = std::size_t{1} << 20;
+    return octets % mio == 0 && octets > 0 ? std::to_string(octets / mio) + " MiB"
+                                           : std::to_string(octets) + " bytes";
+}
+
+// A fresh temporary name in `dossier`: a dot, the target's name and six random characters.
+std::string nomtemporaire(const std::string& dossier, const std::string& nom) {
+    thread_local std::mt19937_64 alea{std::random_device{}()};
+    const char* const lettres = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string temporaire = dossier + "/." + nom + ".";
+    std::uint64_t v = alea();
+    for (int i = 0; i < 6; ++i, v /= 62)
+        temporaire += lettres[v % 62];
+    return temporaire;
+}
+
 } // namespace
 
 std::string messagesysteme(const std::string& quoi, const std::string& chemin, int numero) {
     return quoi + " \"" + chemin + "\": " + std::strerror(numero);
 }
 
-std::string lisfichier(const std::string& chemin) {
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC);
+std::string lisfichier(const std::string& chemin, std::size_t taillemax) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer before anything could be
+    // checked; on a regular file the flag changes nothing.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) echec("Cannot open file", chemin, errno);
+    const Descripteur garde{fd};
     struct stat etat {};
-    if (::fstat(fd, &etat) == 0 && S_ISDIR(etat.st_mode)) {
-        ::close(fd);
-        echec("Cannot read file", chemin, EISDIR);
-    }
-    // Read through a buffer and append: sizing the text first would have it zero-filled, which
-    // costs more than the copy from a buffer that stays in the cache.
+    if (::fstat(fd, &etat) != 0) echec("Cannot read file", chemin, errno);
+    if (S_ISDIR(etat.st_mode)) echec("Cannot read file", chemin, EISDIR);
+    if (!S_ISREG(etat.st_mode))
+        throw std::runtime_error("Cannot read file \"" + chemin + "\": not a regular file");
+    const auto tropgrand = [&] {
+        throw std::runtime_error("Cannot read file \"" + chemin + "\": larger than " +
+                                 textetaille(taillemax));
+    };
+    if (static_cast<std::uintmax_t>(etat.st_size) > taillemax) tropgrand();
+    // Append from a buffer rather than size the text first: resizing would zero-fill fresh
+    // memory as large as the file before the reads write over it.
     std::string contenu;
-    if (S_ISREG(etat.st_mode) && etat.st_size > 0)
-        contenu.reserve(static_cast<std::size_t>(etat.st_size));
+    contenu.reserve(static_cast<std::size_t>(etat.st_size));
     constexpr std::size_t taille = std::size_t{256} << 10;
     const std::unique_ptr<char[]> tampon(new char[taille]);
     for (;;) {
@@ -67,13 +103,12 @@ std::string lisfichier(const std::string& chemin) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            const int numero = errno;
-            ::close(fd);
-            echec("Cannot read file", chemin, numero);
+            echec("Cannot read file", chemin, errno);
         }
+        // A file that grows while it is read meets the same bound.
+        if (static_cast<std::size_t>(n) > taillemax - contenu.size()) tropgrand();
         contenu.append(tampon.get(), static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return contenu;
 }
 
@@ -86,19 +121,19 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
 
     const std::filesystem::path p(vrai);
     const std::string dossier = p.has_parent_path() ? p.parent_path().string() : ".";
-    std::string modele = dossier + "/." + p.filename().string() + ".XXXXXX";
-    const int fd = ::mkstemp(modele.data());
+    // The kernel applies the umask to 0666 as it creates the file, close-on-exec from the start:
+    // no other thread can see the process-wide umask changed, no child inherits the descriptor.
+    std::string modele;
+    int fd = -1;
+    for (int essai = 0; fd < 0 && essai < 100; ++essai) {
+        modele = nomtemporaire(dossier, p.filename().string());
+        fd = ::open(modele.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) echec("Cannot write file", chemin, errno);
 
-    mode_t mode = 0;
-    if (existe) {
-        mode = etat.st_mode & 07777;
-    } else {
-        const mode_t masque = ::umask(0);
-        ::umask(masque);
-        mode = 0666 & ~masque;
-    }
-    if (!ecristout(fd, contenu) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    if (!ecristout(fd, contenu) || (existe && ::fchmod(fd, etat.st_mode & 07777) != 0) ||
+        ::fsync(fd) != 0) {
         const int numero = errno;
         ::close(fd);
         ::unlink(modele.c_str());
@@ -121,6 +156,11 @@ void ajoutefichier(const std::string& chemin, std::string_view contenu) {
         // A write cut short (a full disk, a size limit) takes back what it wrote, so that the
         // file keeps whole lines only.
         if (taillesue && ::ftruncate(fd, etat.st_size) != 0) {
+            // Not even the cut worked: say so, the file now ends with part of a line.
+            const int coupe = errno;
+            ::close(fd);
+            throw std::runtime_error(messagesysteme("Cannot write file", chemin, numero) +
+                                     "; cutting it back failed: " + std::strerror(coupe));
         }
         ::close(fd);
         echec("Cannot write file", chemin, numero);

@@ -1,11 +1,18 @@
 // Reading and writing the program's text files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The whole content of a file. Throws std::runtime_error with the system's message.
-std::string lisfichier(const std::string& chemin);
+// The largest settings or language file read: far beyond any real one, small enough to hold.
+inline constexpr std::size_t taillemaxtexte = std::size_t{16} << 20;
+
+// The whole content of a regular file of at most `taillemax` bytes (settings and language files;
+// data files are read in pieces by donnees.h). Throws std::runtime_error with the system's
+// message, "... \"<path>\": not a regular file" for a FIFO, a device or a socket (which might
+// never end), or "... \"<path>\": larger than 16 MiB" before reading anything of a larger file.
+std::string lisfichier(const std::string& chemin, std::size_t taillemax = taillemaxtexte);
 
 // Where the line starting at `debut` ends: the position of its CR or LF, or the end of the text.
 inline std::size_t finligne(std::string_view texte, std::size_t debut) {
@@ -21,6 +28,17 @@ inline std::size_t finligne(std::string_view texte, std::size_t debut) {
 inline std::size_t debutligne(std::string_view texte, std::size_t fin) {
     if (fin >= texte.size()) return texte.size();
     return fin + (texte[fin] == '\r' && fin + 1 < texte.size() && texte[fin + 1] == '\n' ? 2 : 1);
+}
+
+// The text before the first `separateur` (the whole text when there is none), and the text
+// after it (empty when there is none).
+inline std::string_view avantsep(std::string_view texte, char separateur) {
+    const std::size_t i = texte.find(separateur);
+    return i == std::string_view::npos ? texte : texte.substr(0, i);
+}
+inline std::string_view apressep(std::string_view texte, char separateur) {
+    const std::size_t i = texte.find(separateur);
+    return i == std::string_view::npos ? std::string_view() : texte.substr(i + 1);
 }
 
 // Splits text into lines ending at LF, CR or CR LF; the last line need not end. Calls
