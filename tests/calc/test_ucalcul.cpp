@@ -1,4 +1,5 @@
 #include "ucalcul.h"
+#include "uconfig.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,13 @@ TEST(Calcule, ImbricationRaisonnable) {
     EXPECT_DOUBLE_EQ(calcule(std::string(200, '(') + "2" + std::string(200, ')')), 2);
 }
 
-TEST(Calcule, CrochetsManquants) {
+// Tests that replace the diagnostic hook: the fixture puts it back even when an assertion fails.
+class Diagnostic : public ::testing::Test {
+protected:
+    void TearDown() override { reinitialisetout(); }
+};
+
+TEST_F(Diagnostic, CrochetsManquants) {
     std::vector<std::string> lignes;
     fixediagnosticcalcul([&](std::string_view ligne) { lignes.emplace_back(ligne); });
     EXPECT_EQ(calcule("(1+2"), -777);
@@ -196,7 +203,7 @@ TEST(Calcule, CrochetsManquants) {
 
 // Any text gives a finite value or a standard exception, and reads nothing outside itself (the
 // sanitizer build checks the latter).
-TEST(Calcule, TextesQuelconques) {
+TEST_F(Diagnostic, TextesQuelconques) {
     const std::string alphabet = "0123456789.E+-*/^!()((()))PISNCOTAGLXQ,\t ";
     std::mt19937 hasard(15);
     std::uniform_int_distribution<std::size_t> lettre(0, alphabet.size() - 1), longueur(0, 24);
@@ -210,7 +217,6 @@ TEST(Calcule, TextesQuelconques) {
         } catch (const std::exception&) {
         }
     }
-    fixediagnosticcalcul({});
 }
 
 struct CasSubstitution {

@@ -1,13 +1,17 @@
 #include "dossier.h"
 #include "nombres.h"
+#include "ucalcul.h"
 #include "uconfig.h"
 #include "ufichiers.h"
 #include "ulangue.h"
+#include "upilotes.h"
 #include "uvariables.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -15,10 +19,7 @@ namespace {
 class Config : public ::testing::Test {
 protected:
     void SetUp() override { reinitialisetout(); }
-    void TearDown() override {
-        reinitialisetout();
-        fixeseparateurdecimal('.');
-    }
+    void TearDown() override { reinitialisetout(); }
     std::string erreur(const std::string& contenu) {
         try {
             chargeconfig(dossier.ecris("e.cfg", contenu));
@@ -29,6 +30,31 @@ protected:
     }
     Dossier dossier;
 };
+
+// One call puts back everything a test may have replaced, so that a failed assertion cannot leave
+// a comma, a diagnostic hook or a stub loader to the next test.
+TEST_F(Config, ReinitialisetoutPutsEverySettingAndHookBack) {
+    static int stub;
+    std::vector<std::string> diagnostics;
+    fixeseparateurdecimal(',');
+    fixediagnosticcalcul([&](std::string_view t) { diagnostics.emplace_back(t); });
+    fixechargeur({[](const char*) -> void* { return &stub; },
+                  [](void*, const char*) -> void* { return nullptr; }});
+    fixetexte("html", "AIDE");
+    intervalle = 2.5;
+
+    reinitialisetout();
+    EXPECT_EQ(separateurdecimal(), '.');
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(calcule("(1"), -777);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Missing brackets\n");
+    EXPECT_TRUE(diagnostics.empty());
+    chargepilote(P, "/nonexistent/stub.so");
+    EXPECT_EQ(P.hpilote, nullptr) << "the stub loader answered";
+    EXPECT_NE(dernierreurchargement(), "");
+    EXPECT_EQ(tl("html"), "HTML");
+    EXPECT_EQ(intervalle, 1.0);
+}
 
 TEST_F(Config, InitialStateWritesTwoLines) {
     sauveconfig(dossier.chemin("t.cfg"));
@@ -71,6 +97,7 @@ TEST_F(Config, WritesGroupsInOrderAndReadsThemBack) {
     ASSERT_EQ(dossier.lis("t.cfg"), attendu);
 
     reinitialisetout();
+    fixeseparateurdecimal(',');
     chargeconfig(dossier.chemin("t.cfg"));
     EXPECT_TRUE(P.utilise);
     EXPECT_NE(P.fvaleur, nullptr) << "the driver is bound";

@@ -1,4 +1,5 @@
 #include "dossier.h"
+#include "uconfig.h"
 #include "ulangue.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@ namespace {
 
 class Langue : public ::testing::Test {
 protected:
-    void SetUp() override { reinitialiselangue(); }
-    void TearDown() override { reinitialiselangue(); }
+    void SetUp() override { reinitialisetout(); }
+    void TearDown() override { reinitialisetout(); }
     Dossier dossier;
 };
 
