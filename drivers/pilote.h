@@ -104,13 +104,36 @@ PILOTE_FAMILLE(PILOTE_DECLARE)
 #undef PILOTE_DECLARE
 #endif
 
-/* The types of the entry points the program binds, in their "std" forms. */
-typedef const char*(PILOTE_STD* pilote_nom_t)(int32_t voie);                   /* stdnead, stdnsad, stdnsb */
-typedef double(PILOTE_STD* pilote_lecture_t)(int32_t voie);                    /* stdead */
-typedef double(PILOTE_STD* pilote_sortie_t)(int32_t voie, double valeur);      /* stdsad */
-typedef int32_t(PILOTE_STD* pilote_sortiebin_t)(int32_t voie, int32_t etat);   /* stdsb */
-typedef const char*(PILOTE_STD* pilote_texte_t)(void);                         /* stdtitre, stddetail */
-typedef const char*(PILOTE_STD* pilote_calibration_t)(const char* argument);   /* stdcalibration */
+/* Under C++ the types of the entry points are noexcept: a C++ driver must not let an exception
+ * out of an entry point (the program has no way to catch it across the library boundary). */
+#ifdef __cplusplus
+#define PILOTE_NOEXCEPT noexcept
+#else
+#define PILOTE_NOEXCEPT
+#endif
+
+/* The types of the entry points the program binds, in their "std" forms. All are called on the
+ * program's one thread, which also draws every window: an entry point that blocks freezes the
+ * program until it returns. Beside each, whether it may block. */
+
+/* (The formatter would glue PILOTE_NOEXCEPT to the parameter lists.) */
+/* clang-format off */
+/* stdnead, stdnsad, stdnsb: the name of a channel. Must not block: the dialogs call it for
+ * every channel while they fill their lists, and the live display at every refresh. */
+typedef const char*(PILOTE_STD* pilote_nom_t)(int32_t voie) PILOTE_NOEXCEPT;
+/* stdead: reads an input. May take as long as one measurement takes, no longer: it is called at
+ * every tick of every run and of the live display, and a tick waits for it. */
+typedef double(PILOTE_STD* pilote_lecture_t)(int32_t voie) PILOTE_NOEXCEPT;
+/* stdsad: sets an analog output. As short as stdead: it is called at every tick of a run. */
+typedef double(PILOTE_STD* pilote_sortie_t)(int32_t voie, double valeur) PILOTE_NOEXCEPT;
+/* stdsb: sets a binary output. Short, like stdsad. */
+typedef int32_t(PILOTE_STD* pilote_sortiebin_t)(int32_t voie, int32_t etat) PILOTE_NOEXCEPT;
+/* stdtitre, stddetail: fixed texts. Must not block: dialogs and chart titles call them. */
+typedef const char*(PILOTE_STD* pilote_texte_t)(void) PILOTE_NOEXCEPT;
+/* stdcalibration: may block. It may wait for the user (a message box of its own), and the
+ * program waits for it: it is called only from the user's "Calibration ?" command. */
+typedef const char*(PILOTE_STD* pilote_calibration_t)(const char* argument) PILOTE_NOEXCEPT;
+/* clang-format on */
 
 #ifdef __cplusplus
 }

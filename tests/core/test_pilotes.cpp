@@ -168,3 +168,12 @@ TEST(Systeme, ChoosesTheSharedObjectFilter) {
 }
 
 } // namespace
+
+// Under C++ an entry point's type promises not to throw: the program cannot catch an exception
+// that comes out of a library.
+static_assert(std::is_nothrow_invocable_v<pilote_nom_t, int32_t>);
+static_assert(std::is_nothrow_invocable_v<pilote_lecture_t, int32_t>);
+static_assert(std::is_nothrow_invocable_v<pilote_sortie_t, int32_t, double>);
+static_assert(std::is_nothrow_invocable_v<pilote_sortiebin_t, int32_t, int32_t>);
+static_assert(std::is_nothrow_invocable_v<pilote_texte_t>);
+static_assert(std::is_nothrow_invocable_v<pilote_calibration_t, const char*>);
