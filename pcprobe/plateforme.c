@@ -6,6 +6,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -105,8 +108,9 @@ static int estdefinie(const char* variable) {
     return valeur != NULL && valeur[0] != 0;
 }
 
-/* xmessage draws with a Latin-1 font: a UTF-8 letter up to U+00FF becomes its one byte, any
- * other character a question mark. */
+/* Under a locale without its own character set (C, POSIX: ASCII) xmessage draws bytes with a
+ * Latin-1 font: a UTF-8 letter up to U+00FF becomes its one byte, any other character a
+ * question mark. */
 static void enlatin1(const char* utf8, char* latin1, size_t taille) {
     const unsigned char* p = (const unsigned char*)utf8;
     size_t n = 0;
@@ -126,6 +130,40 @@ static void enlatin1(const char* utf8, char* latin1, size_t taille) {
     latin1[n] = 0;
 }
 
+/* The text for xmessage in the character set of the locale it will run under: the one the
+ * environment names (LC_ALL, LC_CTYPE, LANG), which it takes with setlocale. The program's own
+ * locale is left alone: a driver must not change its host's state. */
+static void pourxmessage(const char* utf8, char* sortie, size_t taille) {
+    char jeu[64] = "ANSI_X3.4-1968";
+    const locale_t regional = newlocale(LC_CTYPE_MASK, "", (locale_t)0);
+    if (regional != (locale_t)0) {
+        snprintf(jeu, sizeof jeu, "%s", nl_langinfo_l(CODESET, regional));
+        freelocale(regional);
+    }
+    if (strcmp(jeu, "UTF-8") == 0) {
+        snprintf(sortie, taille, "%s", utf8);
+        return;
+    }
+    if (strcmp(jeu, "ANSI_X3.4-1968") != 0) {
+        char cible[80];
+        snprintf(cible, sizeof cible, "%s//TRANSLIT", jeu);
+        const iconv_t conversion = iconv_open(cible, "UTF-8");
+        if (conversion != (iconv_t)-1) {
+            char* entree = (char*)utf8;
+            size_t reste = strlen(utf8);
+            char* sortant = sortie;
+            size_t place = taille - 1;
+            const size_t n = iconv(conversion, &entree, &reste, &sortant, &place);
+            iconv_close(conversion);
+            if (n != (size_t)-1) {
+                *sortant = 0;
+                return;
+            }
+        }
+    }
+    enlatin1(utf8, sortie, taille);
+}
+
 void pcprobe_message(const char* titre, const char* texte) {
     const int x11 = estdefinie("DISPLAY");
     if (x11 || estdefinie("WAYLAND_DISPLAY")) {
@@ -137,8 +175,8 @@ void pcprobe_message(const char* titre, const char* texte) {
 
         if (x11) {
             char titre1[256], texte1[512];
-            enlatin1(titre, titre1, sizeof titre1);
-            enlatin1(texte, texte1, sizeof texte1);
+            pourxmessage(titre, titre1, sizeof titre1);
+            pourxmessage(texte, texte1, sizeof texte1);
             char* const xmessage[] = {"xmessage", "-center", "-title", titre1, texte1, NULL};
             if (lance(xmessage)) return;
         }

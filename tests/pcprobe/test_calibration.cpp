@@ -7,6 +7,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,12 +122,46 @@ TEST(Calibration, ShowsTheMessageWhereItCanAndAnswersRien) {
         std::string reponse, ecrit;
         {
             Variable display("DISPLAY", c.display), wayland("WAYLAND_DISPLAY", c.wayland),
-                path("PATH", dossier);
+                path("PATH", dossier), langue("LC_ALL", "C");
             ecrit = erreurs(dossier, [&] { reponse = f("qlsj"); });
         }
         EXPECT_EQ(reponse, "rien");
         EXPECT_EQ(lis(dossier + "/journal"), c.journal);
         EXPECT_EQ(ecrit, c.surstderr ? titremessage + "\n" + textemessage + "\n" : "");
+        std::filesystem::remove_all(dossier);
+    }
+}
+
+// xmessage takes its texts in the character set of the locale it runs under: under a UTF-8
+// locale, Latin-1 bytes would be dropped and "Message envoyé" lose its accent.
+TEST(Calibration, XmessageTextsInTheLocaleCharacterSet) {
+    const locale_t fr = newlocale(LC_CTYPE_MASK, "fr_FR.UTF-8", static_cast<locale_t>(0));
+    if (fr == static_cast<locale_t>(0)) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    freelocale(fr);
+    const struct {
+        const char* lcall;
+        std::string titre;
+    } cas[] = {
+        {"fr_FR.UTF-8", titremessage},
+        {"C.UTF-8", titremessage},
+        {"C", "Message envoy\xe9 par calibration"},
+    };
+    auto f = entreecalibration("stdcalibration");
+    ASSERT_NE(f, nullptr);
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.lcall);
+        char modele[] = "/tmp/pcprobe-calibration-XXXXXX";
+        ASSERT_NE(mkdtemp(modele), nullptr);
+        const std::string dossier = modele;
+        outil(dossier, "xmessage", 0);
+        {
+            Variable display("DISPLAY", ":5"), wayland("WAYLAND_DISPLAY", std::nullopt),
+                path("PATH", dossier), langue("LC_ALL", c.lcall);
+            EXPECT_EQ(std::string(f("qlsj")), "rien");
+        }
+        const std::string journal = lis(dossier + "/journal");
+        EXPECT_EQ(journal.substr(0, journal.find('\n', 28) + 1),
+                  "xmessage\n-center\n-title\n" + c.titre + "\n");
         std::filesystem::remove_all(dossier);
     }
 }
