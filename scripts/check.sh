@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The full check, longer than the test command: the test command itself, then the whole test
+# The full check, longer than the test command: the formatting of the project's own C and C++
+# files against .clang-format, the test command itself, then the whole test
 # suite built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then every fuzz
 # target for a bounded time (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the
 # offscreen window tests included, but the end-to-end test of the real program on an X server
@@ -31,6 +32,12 @@ construitsanitizers() {
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every C and C++ file of the repository (build folders are not in it), as .clang-format wants
+# it; the files that differ are named with the first difference.
+formatage() {
+  git ls-files -z -- '*.c' '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
+}
+
 # The end-to-end test runs the real program on an X server, where Qt's D-Bus thread may still
 # hold a few allocations when the program exits, depending on timing: there leaks are not
 # checked, memory errors still are.
@@ -42,6 +49,7 @@ essaissanitizers() {
     ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^e2e_')
 }
 
+etape "formatting" formatage
 etape "test command" scripts/test.sh
 etape "sanitizer build" construitsanitizers
 etape "sanitizer tests" essaissanitizers

@@ -10,7 +10,8 @@ void EvalStdin(benchmark::State& state) {
                                  "abs(-3.25)+sqrt(16)*log(100)", "((1.25+2)*3-4)/5"};
     std::string entree;
     const auto lignes = static_cast<std::size_t>(state.range(0));
-    for (std::size_t i = 0; i < lignes; ++i) entree.append(expressions[i % 5]).append("\n");
+    for (std::size_t i = 0; i < lignes; ++i)
+        entree.append(expressions[i % 5]).append("\n");
     for (auto _ : state) {
         const Resultat r = lance(TAVRILOG_CLI, {"eval"}, entree);
         if (r.statut != 0) state.SkipWithError("eval failed");
@@ -20,6 +21,6 @@ void EvalStdin(benchmark::State& state) {
 }
 BENCHMARK(EvalStdin)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

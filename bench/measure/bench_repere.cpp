@@ -2,6 +2,7 @@
 // replot of three million points, one tick of a long run, export of a long run.
 #include "umglz_rep.h"
 
+#include "nombres.h"
 #include "seams.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -39,10 +40,10 @@ std::string fichier(bool pointvirgule) {
         s.reserve(50u << 20);
         const char sep = pointvirgule ? ';' : ',';
         for (int i = 0; i < 1'000'000; ++i) {
-            std::string ligne = std::to_string(i * 0.001) + sep +
-                                std::to_string(1.0 + i % 997 * 0.0137) + sep +
-                                std::to_string(-2.5 + i % 331 * 0.021) + sep +
-                                std::to_string(i % 13 * 10.125) + "\r\n";
+            // Six decimals as "%f" writes them, with a '.' whatever the C locale.
+            std::string ligne =
+                textefixe(i * 0.001, 6) + sep + textefixe(1.0 + i % 997 * 0.0137, 6) + sep +
+                textefixe(-2.5 + i % 331 * 0.021, 6) + sep + textefixe(i % 13 * 10.125, 6) + "\r\n";
             if (pointvirgule)
                 for (char& c : ligne)
                     if (c == '.') c = ',';

@@ -75,9 +75,8 @@ TEST(CliUsage, HelpAndErrors) {
     for (const auto& c : cas) {
         const Resultat r = cli(c.arguments);
         EXPECT_EQ(r.statut, c.statut) << c.dans;
-        EXPECT_NE((r.sortie + r.erreurs).find(c.dans), std::string::npos)
-            << c.dans << "\n"
-            << r.sortie << r.erreurs;
+        EXPECT_NE((r.sortie + r.erreurs).find(c.dans), std::string::npos) << c.dans << "\n"
+                                                                          << r.sortie << r.erreurs;
     }
 }
 

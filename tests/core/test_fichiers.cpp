@@ -73,7 +73,6 @@ TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 1);
 }
 
-
 // Settings and language files are read whole: what might never end (a FIFO, a device) or would
 // fill the memory is refused before a byte is read, and leaves the state as it was.
 TEST(LisFichier, RefusesWhatIsNotABoundedRegularFile) {

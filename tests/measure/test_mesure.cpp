@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
@@ -102,11 +103,10 @@ TEST(Periodecourse, RoundsToMillisecondsAndRefusesWhatWouldSpinOrOverflow) {
         double intervalle;
         long ms; // 0: refused
     } cas[] = {
-        {1, 1000},       {0.25, 250},         {0.0015, 2},       {0.0025, 2}, // halves to even
-        {0.0004, 1},     {2147483, 2147483000}, {0, 0},          {-1, 0},
-        {-0.0, 0},       {2147483.001, 0},    {1e10, 0},         {1e300, 0},
-        {HUGE_VAL, 0},   {-HUGE_VAL, 0},      {std::nan(""), 0},
-    };
+        {1, 1000},     {0.25, 250},           {0.0015, 2},      {0.0025, 2} /* halves to even */,
+        {0.0004, 1},   {2147483, 2147483000}, {0, 0},           {-1, 0},
+        {-0.0, 0},     {2147483.001, 0},      {1e10, 0},        {1e300, 0},
+        {HUGE_VAL, 0}, {-HUGE_VAL, 0},        {std::nan(""), 0}};
     for (const auto& c : cas) {
         if (c.ms) {
             EXPECT_EQ(periodecourse(c.intervalle).count(), c.ms) << c.intervalle;
@@ -203,6 +203,21 @@ TEST_F(Tick, UnwritableLogKeepsThePointsAndSkipsTheOutput) {
     EXPECT_EQ(tableau.clsp.taille(), 1u);
     EXPECT_EQ(tableau.clss.taille(), 1u);
     EXPECT_EQ(std::string(fixture().journal()).find("sad"), std::string::npos);
+}
+
+// The fixture's journal is the same under a French numeric locale (as a window test has it once
+// Qt set the locale): the tests that read it hold on any desktop.
+TEST_F(Tick, OutputJournalIgnoresTheNumericLocale) {
+    const std::string avant = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    chargepilote(SAV, FIXTURE_DEUXVOIES);
+    SAV.utilise = SAV.pecsav = true;
+    SAV.numvoie = 1;
+    SAV.chfonction = "xt/4";
+    fixture().efface();
+    ecritsav(0, 0, 0, 10);
+    std::setlocale(LC_NUMERIC, avant.c_str());
+    EXPECT_STREQ(fixture().journal(), "sad 1 2.5;");
 }
 
 TEST_F(Tick, OutputOnlyWhenSwitchedOnWithAChannel) {
