@@ -45,23 +45,23 @@ void lis(std::string_view contenu) {
     }
 }
 
-void allerretour(const std::uint8_t* octets, std::size_t taille, char separateur) {
+// The core's initial state with the stub loader (reinitialisetout puts the system's back).
+void reinitialise(char separateur) {
     reinitialisetout();
+    fixechargeur(Chargeur{charge, cherche});
     fixeseparateurdecimal(separateur);
+}
+
+void allerretour(const std::uint8_t* octets, std::size_t taille, char separateur) {
+    reinitialise(separateur);
     lis(std::string_view(reinterpret_cast<const char*>(octets), taille));
     const std::string ecrit = texteconfig();
-    reinitialisetout();
-    fixeseparateurdecimal(separateur);
+    reinitialise(separateur);
     appliqueconfig(ecrit); // what the program wrote must read back without an error
     if (texteconfig() != ecrit) std::abort();
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fixechargeur(Chargeur{charge, cherche});
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
     allerretour(octets, taille, taille % 2 ? ',' : '.');
