@@ -27,7 +27,7 @@ protected:
         }
         return {};
     }
-    Dossier dossier;
+    essai::Dossier dossier;
 };
 
 TEST_F(Config, InitialStateWritesTwoLines) {
@@ -200,7 +200,7 @@ TEST_F(Config, WritingThroughALinkReplacesTheFileItNames) {
 }
 
 TEST(Demarrage, CommandLineThenDefaultFiles) {
-    Dossier vide;
+    essai::Dossier vide;
     using G = Genrefichier;
     const std::vector<std::string> arguments = {"a.lng",     "a.LnG",     "b.cfg",
                                                 "a.lng.bak", "dir.lng/a", "c:x.cfg\\d",
@@ -212,7 +212,7 @@ TEST(Demarrage, CommandLineThenDefaultFiles) {
                                                    {".lng", G::langue}};
     EXPECT_EQ(fichiersdemarrage(arguments, vide.racine().string()), attendu);
 
-    Dossier defauts;
+    essai::Dossier defauts;
     defauts.ecris("tavrilog.lng", "");
     defauts.ecris("tavrilog.cfg", "");
     const std::string d = defauts.racine().string();
@@ -222,7 +222,7 @@ TEST(Demarrage, CommandLineThenDefaultFiles) {
                                              {d + "/tavrilog.cfg", G::config},
                                              {d + "/tavrilog.lng", G::langue}}));
 
-    Dossier repertoire;
+    essai::Dossier repertoire;
     std::filesystem::create_directory(repertoire.chemin("tavrilog.lng"));
     EXPECT_TRUE(fichiersdemarrage({}, repertoire.racine().string()).empty())
         << "a folder named tavrilog.lng is not read";

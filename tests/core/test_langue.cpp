@@ -12,7 +12,7 @@ class Langue : public ::testing::Test {
 protected:
     void SetUp() override { reinitialiselangue(); }
     void TearDown() override { reinitialiselangue(); }
-    Dossier dossier;
+    essai::Dossier dossier;
 };
 
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
