@@ -10,6 +10,7 @@
 #include "udialtemps.h"
 #include "ulangue.h"
 #include "umglz.h"
+#include "umglz_rep.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +25,7 @@ void creefenetres() {
 }
 
 void detruisfenetres() {
+    detruisreperes();
     delete Fmglz;
     Fmglz = nullptr;
     f_dialmat = nullptr;

@@ -1,6 +1,8 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "menus.h"
+#include "textes.h"
 #include "uconfig.h"
 #include "udialmat.h"
 #include "udialsaf.h"
@@ -12,7 +14,6 @@
 #include "uvariables.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -21,7 +22,7 @@ TFmglz* Fmglz = nullptr;
 namespace {
 
 QString texte(const char* cle) {
-    return QString::fromStdString(tl(cle));
+    return ui::qtexte(tl(cle));
 }
 
 } // namespace
@@ -95,19 +96,12 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
 }
 
 QMenu* TFmglz::sousmenu(const char* nom) {
-    QMenu* menu = menuBar()->addMenu(QString());
-    menu->setObjectName(QString::fromLatin1(nom));
-    menu->menuAction()->setObjectName(QString::fromLatin1(nom));
-    return menu;
+    return ui::sousmenu(menuBar(), nom);
 }
 
 QAction* TFmglz::element(QMenu* menu, const char* nom, void (TFmglz::*handler)()) {
-    QAction* action = menu->addAction(QString());
-    action->setObjectName(QString::fromLatin1(nom));
-    if (handler)
-        connect(action, &QAction::triggered, this,
-                [this, handler] { ui::protege([this, handler] { (this->*handler)(); }); });
-    return action;
+    if (!handler) return ui::action(menu, nom, nullptr);
+    return ui::action(menu, nom, [this, handler] { (this->*handler)(); });
 }
 
 void TFmglz::assignechaines() {
@@ -143,19 +137,16 @@ void TFmglz::captions() {
 
 void TFmglz::IdleTimer1Timer() {
     // While the error report of a faulty tick is open, its modal loop keeps the timer running:
-    // later ticks wait for it to be closed rather than pile up one message box per period.
-    if (entick) return;
-    entick = true;
+    // later faults do not pile up one message box per period.
     IdleTimer1->setInterval(delaibandeau * 1000);
-    ui::protege([this] { setWindowTitle(QString::fromStdString(textebandeau())); });
-    entick = false;
+    rapporttick.protege([this] { setWindowTitle(ui::qtexte(textebandeau())); });
 }
 
 std::string TFmglz::choisit(ui::Choix& choix) {
     const QString chemin = ui::choisitfichier(this, choix);
     if (chemin.isEmpty()) return {};
     choix.nom = chemin;
-    return QFile::encodeName(chemin).toStdString();
+    return ui::cheminsysteme(chemin);
 }
 
 void TFmglz::mi_ouvrirClick() {

@@ -85,7 +85,7 @@ private:
     // Runs a chooser; answers the path in the system's encoding, empty when cancelled.
     std::string choisit(ui::Choix& choix);
 
-    bool entick = false;
+    ui::Rapportunique rapporttick; // a tick's error report
 };
 
 extern TFmglz* Fmglz;

@@ -1,12 +1,13 @@
 #include "ucontroles.h"
 
+#include "ulangue.h"
+#include "upilotes.h"
+
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-
-QString qs(const std::string& texte) {
-    return QString::fromStdString(texte);
-}
 
 int ligneselectionnee(const QListWidget* liste) {
     const QList<QListWidgetItem*> choisies = liste->selectedItems();
@@ -28,4 +29,38 @@ QPushButton* bouton(QWidget* parent, const QString& nom, const QString& texte, Q
     b->setGeometry(place);
     b->setAutoDefault(false);
     return b;
+}
+
+void preparechoixpilote(ui::Choix& choix, const char* cletitre) {
+    choix.filtre = ui::qtexte(filtrepilotes());
+    choix.titre = ui::qtexte(tl(cletitre));
+}
+
+bool choisitpilote(QWidget* parent, ui::Choix& choix, Tpilote& slot) {
+    const QString choisi = ui::choisitfichier(parent, choix);
+    if (!choisi.isEmpty()) choix.nom = choisi;
+    if (choix.nom.isEmpty()) return false;
+    chargepilote(slot, ui::cheminsysteme(choix.nom));
+    return true;
+}
+
+std::string fichierpilote(const ui::Choix& choix) {
+    return ui::cheminsysteme(choix.nom);
+}
+
+namespace {
+
+// Swallows Escape on its way to the dialog, which would reject it.
+class Filtreechap : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+    }
+};
+
+} // namespace
+
+void ignoreechap(QWidget* dialogue) {
+    dialogue->installEventFilter(new Filtreechap(dialogue));
 }

@@ -77,19 +77,18 @@ void Tf_dialmat::prepare(int numero) {
     Tpilote& m = materiel();
     pilotechoisi = false;
     ListBox1->clear();
-    Editfonction->setText(qs(m.chfonction));
+    Editfonction->setText(ui::qtexte(m.chfonction));
     const char* titre = materielchoisi == 2   ? "fdialmata"
                         : materielchoisi == 3 ? "fdialmats"
                                               : "fdialmatp";
-    setWindowTitle(qs(tl(titre)));
-    dm_choixvoie->setText(qs(tl("dm_choixvoie")));
-    dm_boutonpilote->setText(qs(tl("dm_boutonpilote")));
-    dm_boutoncalibration->setText(qs(tl("dm_boutoncalibration")));
-    dm_fonctransf->setText(qs(tl("dm_fonctransf")));
+    setWindowTitle(ui::qtexte(tl(titre)));
+    dm_choixvoie->setText(ui::qtexte(tl("dm_choixvoie")));
+    dm_boutonpilote->setText(ui::qtexte(tl("dm_boutonpilote")));
+    dm_boutoncalibration->setText(ui::qtexte(tl("dm_boutoncalibration")));
+    dm_fonctransf->setText(ui::qtexte(tl("dm_fonctransf")));
     dm_boutoncalibration->setEnabled(m.calibrable);
-    lcm_detailpilote->setText(qs(m.detailpilote));
-    od_choixpil.filtre = qs(filtrepilotes());
-    od_choixpil.titre = qs(tl("dm_boutonpilote"));
+    lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
+    preparechoixpilote(od_choixpil, "dm_boutonpilote");
     if (m.utilise) listevoiesdans(true);
     dm_boutonpilote->setFocus();
 }
@@ -99,22 +98,19 @@ void Tf_dialmat::prepare(int numero) {
 void Tf_dialmat::listevoiesdans(bool selectionne) {
     const Tpilote& m = materiel();
     for (const std::string& nom : listevoies(m))
-        ListBox1->addItem(qs(nom));
+        ListBox1->addItem(ui::qtexte(nom));
     if (selectionne && m.numvoie >= 0 && m.numvoie < ListBox1->count())
         ListBox1->setCurrentRow(m.numvoie);
 }
 
 void Tf_dialmat::dm_boutonpiloteClick() {
     ListBox1->clear();
-    const QString choisi = ui::choisitfichier(this, od_choixpil);
-    if (!choisi.isEmpty()) od_choixpil.nom = choisi;
-    if (od_choixpil.nom.isEmpty()) return;
     Tpilote& m = materiel();
-    chargepilote(m, od_choixpil.nom.toStdString());
+    if (!choisitpilote(this, od_choixpil, m)) return;
     pilotechoisi = true;
     if (m.fdetail != nullptr) {
         m.detailpilote = detailde(m);
-        lcm_detailpilote->setText(qs(m.detailpilote));
+        lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
         listevoiesdans(false);
     }
 }
@@ -124,7 +120,7 @@ void Tf_dialmat::BitBtn1Click() {
     m.numvoie = ligneselectionnee(ListBox1);
     m.utilise = m.numvoie >= 0;
     m.chfonction = Editfonction->text().toStdString();
-    if (pilotechoisi) m.pilote = od_choixpil.nom.toStdString();
+    if (pilotechoisi) m.pilote = fichierpilote(od_choixpil);
     accept();
 }
 

@@ -15,9 +15,6 @@ class QPushButton;
 class Tf_dialmat : public QDialog {
     Q_OBJECT
 public:
-    // Result of "Abandonner".
-    static constexpr int resultatabandon = 3;
-
     explicit Tf_dialmat(QWidget* parent = nullptr);
     // Runs the opening steps for the device `numero` (1 = P, 2 = A, 3 = S; sets
     // materielchoisi) and shows the dialog modally.

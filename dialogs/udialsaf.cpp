@@ -1,11 +1,11 @@
 #include "udialsaf.h"
 
+#include "boitenombre.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
 #include <QDoubleSpinBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -43,9 +43,9 @@ void TFSAF::construit() {
     for (int i = 0; i < 4; ++i) {
         const auto n = static_cast<std::size_t>(i);
         L_nomSAD[n] = label(QStringLiteral("L_nomSAD%1").arg(i), places[n]);
-        L_nomSAD[n]->setText(qs(placeholder(i)));
+        L_nomSAD[n]->setText(ui::qtexte(placeholder(i)));
         L_nomSAD[n]->hide();
-        auto* boite = new QDoubleSpinBox(this);
+        auto* boite = new ui::Boitenombre(this);
         boite->setObjectName(QStringLiteral("FSE_SAD%1").arg(i));
         boite->setGeometry(boites[n]);
         boite->setDecimals(i == 3 ? 2 : 3);
@@ -67,14 +67,7 @@ void TFSAF::construit() {
     relie(BBok, [this] { BBokClick(); });
     relie(BBhelp, [this] { BBhelpClick(); });
     relie(BBabandon, [this] { BBabandonClick(); });
-}
-
-void TFSAF::keyPressEvent(QKeyEvent* evenement) {
-    if (evenement->key() == Qt::Key_Escape) {
-        evenement->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evenement);
+    ignoreechap(this);
 }
 
 void TFSAF::ouvre() {
@@ -85,38 +78,34 @@ void TFSAF::ouvre() {
 // Output 3 is left as the last driver choice set it: its label, its box, their visibility.
 void TFSAF::prepare() {
     pilotechoisi = false;
-    setWindowTitle(qs(tl("fsaf")));
-    L_detailSAF->setText(qs(tl("saf_detailsaf")));
+    setWindowTitle(ui::qtexte(tl("fsaf")));
+    L_detailSAF->setText(ui::qtexte(tl("saf_detailsaf")));
     for (int i = 0; i < 3; ++i)
-        L_nomSAD[static_cast<std::size_t>(i)]->setText(qs(placeholder(i)));
-    B_choixpiloteSAF->setText(qs(tl("saf_choixpilotesaf")));
+        L_nomSAD[static_cast<std::size_t>(i)]->setText(ui::qtexte(placeholder(i)));
+    B_choixpiloteSAF->setText(ui::qtexte(tl("saf_choixpilotesaf")));
     for (int i = 0; i < 3; ++i)
         FSE_SAD[static_cast<std::size_t>(i)]->setValue(SAF.valsaf[static_cast<std::size_t>(i)]);
     for (int i = 0; i < 3; ++i)
         montresortie(i);
-    OD_choixpilsaf.filtre = qs(filtrepilotes());
-    OD_choixpilsaf.titre = qs(tl("saf_choixpilotesaf"));
+    preparechoixpilote(OD_choixpilsaf, "saf_choixpilotesaf");
 }
 
 void TFSAF::montresortie(int i) {
     const auto n = static_cast<std::size_t>(i);
     const std::string nom = SAF.utilise ? nomvoie(SAF, i) : std::string();
     const bool nommee = nom.size() >= 2;
-    L_nomSAD[n]->setText(qs(nommee ? nom : placeholder(i)));
+    L_nomSAD[n]->setText(ui::qtexte(nommee ? nom : placeholder(i)));
     L_nomSAD[n]->setVisible(nommee);
     FSE_SAD[n]->setVisible(nommee);
 }
 
 void TFSAF::B_choixpiloteSAFClick() {
-    const QString choisi = ui::choisitfichier(this, OD_choixpilsaf);
-    if (!choisi.isEmpty()) OD_choixpilsaf.nom = choisi;
-    if (OD_choixpilsaf.nom.isEmpty()) return;
-    chargepilote(SAF, OD_choixpilsaf.nom.toStdString());
+    if (!choisitpilote(this, OD_choixpilsaf, SAF)) return;
     pilotechoisi = true;
     if (SAF.fdetail != nullptr) {
         SAF.utilise = true;
         fixetexte("saf_detailsaf", detailde(SAF));
-        L_detailSAF->setText(qs(tl("saf_detailsaf")));
+        L_detailSAF->setText(ui::qtexte(tl("saf_detailsaf")));
         for (int i = 0; i < 4; ++i)
             montresortie(i);
     } else {
@@ -132,7 +121,7 @@ void TFSAF::BBokClick() {
         }
         for (int i = 0; i < 4; ++i)
             ecritsortie(SAF, i, SAF.valsaf[static_cast<std::size_t>(i)]);
-        if (pilotechoisi) SAF.pilote = OD_choixpilsaf.nom.toStdString();
+        if (pilotechoisi) SAF.pilote = fichierpilote(OD_choixpilsaf);
     }
     accept();
 }

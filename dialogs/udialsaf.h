@@ -15,9 +15,6 @@ class QPushButton;
 class TFSAF : public QDialog {
     Q_OBJECT
 public:
-    // Result of "Abandonner".
-    static constexpr int resultatabandon = 3;
-
     explicit TFSAF(QWidget* parent = nullptr);
     // Runs the opening steps and shows the dialog modally.
     void ouvre();
@@ -28,10 +25,6 @@ public:
     void BBokClick();
     void BBhelpClick();
     void BBabandonClick();
-
-protected:
-    // No Escape: the dialog closes only through its buttons or its close box.
-    void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
     void construit();

@@ -5,7 +5,6 @@
 #include "upilotes.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -54,14 +53,7 @@ void TFSAV::construit() {
     relie(bbsav_ok, [this] { bbsav_okClick(); });
     relie(bbsav_help, [this] { bbsav_helpClick(); });
     relie(bbsav_abort, [this] { bbsav_abortClick(); });
-}
-
-void TFSAV::keyPressEvent(QKeyEvent* evenement) {
-    if (evenement->key() == Qt::Key_Escape) {
-        evenement->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evenement);
+    ignoreechap(this);
 }
 
 void TFSAV::ouvre() {
@@ -71,19 +63,18 @@ void TFSAV::ouvre() {
 
 void TFSAV::prepare() {
     pilotechoisi = false;
-    setWindowTitle(qs(tl("fsav")));
-    lsav_detailpilotesav->setText(qs(tl("lsav_detailpilotesav")));
-    Lsav_listesad->setText(qs(tl("lsav_listesad")));
-    Bsav_choixpilotesav->setText(qs(tl("bsav_choixpilotesav")));
-    lsav_fonctransav->setText(qs(tl("lsav_fonctransav")));
-    Esav_fonctransav->setText(qs(SAV.chfonction));
-    cbsav_priseencompte->setText(qs(tl("cbsav_priseencompte")));
+    setWindowTitle(ui::qtexte(tl("fsav")));
+    lsav_detailpilotesav->setText(ui::qtexte(tl("lsav_detailpilotesav")));
+    Lsav_listesad->setText(ui::qtexte(tl("lsav_listesad")));
+    Bsav_choixpilotesav->setText(ui::qtexte(tl("bsav_choixpilotesav")));
+    lsav_fonctransav->setText(ui::qtexte(tl("lsav_fonctransav")));
+    Esav_fonctransav->setText(ui::qtexte(SAV.chfonction));
+    cbsav_priseencompte->setText(ui::qtexte(tl("cbsav_priseencompte")));
     cbsav_priseencompte->setChecked(SAV.pecsav);
     ListBox1->clear();
-    od_choixpilsav.filtre = qs(filtrepilotes());
-    od_choixpilsav.titre = qs(tl("bsav_choixpilotesav"));
+    preparechoixpilote(od_choixpilsav, "bsav_choixpilotesav");
     if (SAV.utilise) {
-        lsav_detailpilotesav->setText(qs(detailde(SAV)));
+        lsav_detailpilotesav->setText(ui::qtexte(detailde(SAV)));
         listevoiesdans();
         if (SAV.numvoie >= 0 && SAV.numvoie < ListBox1->count())
             ListBox1->setCurrentRow(SAV.numvoie);
@@ -92,19 +83,16 @@ void TFSAV::prepare() {
 
 void TFSAV::listevoiesdans() {
     for (const std::string& nom : listevoies(SAV))
-        ListBox1->addItem(qs(nom));
+        ListBox1->addItem(ui::qtexte(nom));
 }
 
 void TFSAV::Bsav_choixpilotesavClick() {
     ListBox1->clear();
-    const QString choisi = ui::choisitfichier(this, od_choixpilsav);
-    if (!choisi.isEmpty()) od_choixpilsav.nom = choisi;
-    if (od_choixpilsav.nom.isEmpty()) return;
-    chargepilote(SAV, od_choixpilsav.nom.toStdString());
+    if (!choisitpilote(this, od_choixpilsav, SAV)) return;
     pilotechoisi = true;
     if (SAV.fdetail != nullptr) {
         SAV.utilise = true;
-        lsav_detailpilotesav->setText(qs(detailde(SAV)));
+        lsav_detailpilotesav->setText(ui::qtexte(detailde(SAV)));
         listevoiesdans();
     } else {
         SAV.utilise = false;
@@ -115,7 +103,7 @@ void TFSAV::bbsav_okClick() {
     SAV.pecsav = cbsav_priseencompte->isChecked();
     SAV.numvoie = ligneselectionnee(ListBox1);
     SAV.chfonction = Esav_fonctransav->text().toStdString();
-    if (pilotechoisi) SAV.pilote = od_choixpilsav.nom.toStdString();
+    if (pilotechoisi) SAV.pilote = fichierpilote(od_choixpilsav);
     accept();
 }
 

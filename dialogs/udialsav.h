@@ -16,9 +16,6 @@ class QPushButton;
 class TFSAV : public QDialog {
     Q_OBJECT
 public:
-    // Result of "Abandonner".
-    static constexpr int resultatabandon = 3;
-
     explicit TFSAV(QWidget* parent = nullptr);
     // Runs the opening steps and shows the dialog modally.
     void ouvre();
@@ -29,10 +26,6 @@ public:
     void bbsav_okClick();
     void bbsav_helpClick();
     void bbsav_abortClick();
-
-protected:
-    // No Escape: the dialog closes only through its buttons or its close box.
-    void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
     void construit();

@@ -5,7 +5,6 @@
 #include "upilotes.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -51,7 +50,7 @@ void Tfdialsbin::construit() {
     const std::array<int, 8> gauches{5, 5, 5, 5, 5, 6, 6, 7};
     const std::array<int, 8> hauts{40, 61, 80, 104, 128, 151, 176, 200};
     for (std::size_t i = 0; i < 8; ++i) {
-        auto* c = new QCheckBox(qs(tl("fbin_cb_sbin" + std::to_string(i))), this);
+        auto* c = new QCheckBox(ui::qtexte(tl("fbin_cb_sbin" + std::to_string(i))), this);
         c->setObjectName(QStringLiteral("fbin_cb_sbin%1").arg(i));
         c->setGeometry(gauches[i], hauts[i], 166, 19);
         c->hide();
@@ -68,18 +67,12 @@ void Tfdialsbin::construit() {
     relie(fbin_bbok, [this] { fbin_bbokClick(); });
     relie(fbin_bbhelp, [this] { fbin_bbhelpClick(); });
     relie(fbin_bbabort, [this] { fbin_bbabortClick(); });
+    ignoreechap(this);
 }
 
-void Tfdialsbin::keyPressEvent(QKeyEvent* evenement) {
-    if (evenement->key() == Qt::Key_Escape) {
-        evenement->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evenement);
-}
-
+// No modal box opens in the middle of a painting: a fault is reported once it is over.
 void Tfdialsbin::paintEvent(QPaintEvent* evenement) {
-    ui::protege([this] { FormPaint(); });
+    rapportpeinture.protegeapres(this, [this] { FormPaint(); });
     QDialog::paintEvent(evenement);
 }
 
@@ -90,33 +83,29 @@ void Tfdialsbin::ouvre() {
 
 void Tfdialsbin::prepare() {
     pilotechoisi = false;
-    setWindowTitle(qs(tl("fdialsbin")));
-    fbin_labeldetailpilotesbin->setText(qs(tl("fbin_labeldetailpilotesbin")));
-    fbin_labelchoixvoies->setText(qs(tl("fbin_labelchoixvoies")));
-    fbin_boutonpilotesbin->setText(qs(tl("fbin_boutonpilotesbin")));
-    od_choixpilsbin.filtre = qs(filtrepilotes());
-    od_choixpilsbin.titre = qs(tl("fbin_boutonpilotesbin"));
+    setWindowTitle(ui::qtexte(tl("fdialsbin")));
+    fbin_labeldetailpilotesbin->setText(ui::qtexte(tl("fbin_labeldetailpilotesbin")));
+    fbin_labelchoixvoies->setText(ui::qtexte(tl("fbin_labelchoixvoies")));
+    fbin_boutonpilotesbin->setText(ui::qtexte(tl("fbin_boutonpilotesbin")));
+    preparechoixpilote(od_choixpilsbin, "fbin_boutonpilotesbin");
     for (std::size_t i = 0; i < 8; ++i)
         fbin_cb_sbin[i]->setChecked(SBIN.valsbin[i]);
 }
 
 void Tfdialsbin::FormPaint() {
     if (!SBIN.utilise) return;
-    changetexte(fbin_labeldetailpilotesbin, qs(detailde(SBIN)));
+    changetexte(fbin_labeldetailpilotesbin, ui::qtexte(detailde(SBIN)));
     for (int i = 0; i < 8; ++i) {
         QCheckBox* c = fbin_cb_sbin[static_cast<std::size_t>(i)];
         const std::string nom = nomvoie(SBIN, i);
         const bool nommee = nom.size() >= 2;
-        changetexte(c, qs(nommee ? nom : tl("fbin_cb_sbin" + std::to_string(i))));
+        changetexte(c, ui::qtexte(nommee ? nom : tl("fbin_cb_sbin" + std::to_string(i))));
         changevisible(c, nommee);
     }
 }
 
 void Tfdialsbin::fbin_boutonpilotesbinClick() {
-    const QString choisi = ui::choisitfichier(this, od_choixpilsbin);
-    if (!choisi.isEmpty()) od_choixpilsbin.nom = choisi;
-    if (!od_choixpilsbin.nom.isEmpty()) {
-        chargepilote(SBIN, od_choixpilsbin.nom.toStdString());
+    if (choisitpilote(this, od_choixpilsbin, SBIN)) {
         pilotechoisi = true;
         SBIN.utilise = SBIN.fdetail != nullptr;
     }
@@ -129,7 +118,7 @@ void Tfdialsbin::fbin_bbokClick() {
             SBIN.valsbin[i] = fbin_cb_sbin[i]->isChecked();
         for (int i = 0; i < 8; ++i)
             ecritsortiebin(SBIN, i, SBIN.valsbin[static_cast<std::size_t>(i)] ? 1 : 0);
-        if (pilotechoisi) SBIN.pilote = od_choixpilsbin.nom.toStdString();
+        if (pilotechoisi) SBIN.pilote = fichierpilote(od_choixpilsbin);
     }
     accept();
 }

@@ -16,9 +16,6 @@ class QPushButton;
 class Tfdialsbin : public QDialog {
     Q_OBJECT
 public:
-    // Result of "Abandonner".
-    static constexpr int resultatabandon = 3;
-
     explicit Tfdialsbin(QWidget* parent = nullptr);
     // Runs the opening steps and shows the dialog modally.
     void ouvre();
@@ -34,11 +31,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* evenement) override;
-    // No Escape: the dialog closes only through its buttons or its close box.
-    void keyPressEvent(QKeyEvent* evenement) override;
 
 private:
     void construit();
+    ui::Rapportunique rapportpeinture; // a refresh's error report
 
     QLabel* fbin_labeldetailpilotesbin;
     QLabel* fbin_labelchoixvoies;

@@ -1,10 +1,10 @@
 #include "udialtemps.h"
 
-#include "seams.h"
+#include "boitenombre.h"
+#include "ucontroles.h"
 #include "ulangue.h"
 #include "uvariables.h"
 
-#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -21,31 +21,26 @@ template <class W> W* place(QWidget* parent, const char* nom, int x, int y, int 
     return w;
 }
 
-QLabel* etiquette(QWidget* parent, const char* nom, int x, int y, int l, int h) {
-    QLabel* label = place<QLabel>(parent, nom, x, y, l, h);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 } // namespace
 
 Tfdialtemps::Tfdialtemps(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fdialtemps"));
     setFixedSize(292, 163);
 
-    dt_intervallemesures = etiquette(this, "dt_intervallemesures", 0, 0, 192, 16);
-    FSE_intervallemesures = place<QDoubleSpinBox>(this, "FSE_intervallemesures", 0, 16, 166, 23);
+    dt_intervallemesures = etiquette(this, QStringLiteral("dt_intervallemesures"), {0, 0, 192, 16});
+    FSE_intervallemesures = place<ui::Boitenombre>(this, "FSE_intervallemesures", 0, 16, 166, 23);
     FSE_intervallemesures->setDecimals(2);
     FSE_intervallemesures->setRange(0.1, 1000);
     FSE_intervallemesures->setSingleStep(0.5);
     FSE_intervallemesures->setValue(1);
 
-    dt_nbmesures = etiquette(this, "dt_nbmesures", 0, 48, 196, 19);
+    dt_nbmesures = etiquette(this, QStringLiteral("dt_nbmesures"), {0, 48, 196, 19});
     SEnbmesures = place<QSpinBox>(this, "SEnbmesures", 2, 64, 164, 23);
     SEnbmesures->setRange(1, 5000);
     SEnbmesures->setValue(1);
 
-    dt_intervallebandeau = etiquette(this, "dt_intervallebandeau", 3, 88, 111, 16);
+    dt_intervallebandeau =
+        etiquette(this, QStringLiteral("dt_intervallebandeau"), {3, 88, 111, 16});
     SE_intervallebandeau = place<QSpinBox>(this, "SE_intervallebandeau", 3, 104, 157, 23);
     SE_intervallebandeau->setRange(1, 100);
     SE_intervallebandeau->setValue(1);
@@ -67,10 +62,8 @@ Tfdialtemps::Tfdialtemps(QWidget* parent) : QDialog(parent) {
     BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     BitBtn3->setAutoDefault(false);
 
-    connect(BitBtn1, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BitBtn1Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { ui::protege([this] { BitBtn3Click(); }); });
+    relie(BitBtn1, [this] { BitBtn1Click(); });
+    relie(BitBtn3, [this] { BitBtn3Click(); });
     // Escape and the close box reject the dialog, as Annuler does.
 }
 
@@ -78,10 +71,10 @@ void Tfdialtemps::prepare() {
     SEnbmesures->setValue(nbmaxmesures);
     FSE_intervallemesures->setValue(intervalle);
     SE_intervallebandeau->setValue(delaibandeau);
-    setWindowTitle(QString::fromStdString(tl("fdialtemps")));
-    dt_intervallemesures->setText(QString::fromStdString(tl("dt_intervallemesures")));
-    dt_nbmesures->setText(QString::fromStdString(tl("dt_nombremesures")));
-    dt_intervallebandeau->setText(QString::fromStdString(tl("dt_intervallebandeau")));
+    setWindowTitle(ui::qtexte(tl("fdialtemps")));
+    dt_intervallemesures->setText(ui::qtexte(tl("dt_intervallemesures")));
+    dt_nbmesures->setText(ui::qtexte(tl("dt_nombremesures")));
+    dt_intervallebandeau->setText(ui::qtexte(tl("dt_intervallebandeau")));
 }
 
 void Tfdialtemps::ouvre() {

@@ -1,6 +1,7 @@
 // The command-line walk. The first byte chooses which default files the working folder holds
 // (a file, a folder of that name, or nothing); the rest, split at NUL bytes, is the argument
 // list. The walk answers the ".lng" and ".cfg" arguments in order, then the default files.
+#include "dossier.h"
 #include "uconfig.h"
 
 #include <cstdint>
@@ -51,10 +52,7 @@ std::string extension(std::string_view chemin) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavri-fuzz-XXXXXX";
-    if (!::mkdtemp(modele.data())) std::abort();
-    dossier = modele;
+    dossier = essai::creedossier("tavri-fuzz").string();
     std::atexit(nettoie);
     return 0;
 }

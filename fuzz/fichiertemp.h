@@ -2,34 +2,20 @@
 // reader by path, as the program hands it a file the user chose.
 #pragma once
 
+#include "dossier.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace fuzz {
 
-// The path, created once per process in $TMPDIR (or /tmp) and removed at exit.
+// The path, in a folder of its own created once per process, both removed at exit.
 inline const std::string& chemintemp() {
-    static const std::string chemin = [] {
-        const char* dossier = std::getenv("TMPDIR");
-        std::string modele =
-            std::string(dossier && *dossier ? dossier : "/tmp") + "/tavri-fuzz-XXXXXX";
-        const int fd = ::mkstemp(modele.data());
-        if (fd < 0) {
-            std::perror("mkstemp");
-            std::abort();
-        }
-        ::close(fd);
-        return modele;
-    }();
-    static const bool nettoyage = [] {
-        std::atexit([] { ::unlink(chemintemp().c_str()); });
-        return true;
-    }();
-    (void)nettoyage;
+    static const essai::Dossier dossier("tavri-fuzz");
+    static const std::string chemin = dossier.chemin("entree");
     return chemin;
 }
 

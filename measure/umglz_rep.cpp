@@ -1,7 +1,10 @@
 #include "umglz_rep.h"
 
 #include "donnees.h"
+#include "menus.h"
 #include "seams.h"
+#include "textes.h"
+#include "tracefichier.h"
 #include "ufichiers.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -9,13 +12,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressDialog>
-#include <QStringDecoder>
 #include <QTimer>
 #include <qcustomplot.h>
 
@@ -31,16 +35,10 @@ namespace {
 
 const QColor rouge(255, 0, 0), vert(0, 128, 0), bleu(0, 0, 255);
 
-// Texts held as bytes: UTF-8 when they are, else 8-bit text.
-QString qtexte(const std::string& s) {
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString r = d(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-    if (!d.hasError()) return r;
-    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::qtexte;
 
 QString texte(const char* cle) {
-    return QString::fromStdString(tl(cle));
+    return qtexte(tl(cle));
 }
 
 QCPScatterStyle marque(int serie) {
@@ -100,17 +98,9 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     montretitres();
 
     auto action = [this](QMenu* menu, const char* nom, void (TFrepere::*handler)()) {
-        QAction* a = menu->addAction(QString());
-        a->setObjectName(QString::fromLatin1(nom));
-        connect(a, &QAction::triggered, this,
-                [this, handler] { ui::protege([&] { (this->*handler)(); }); });
-        return a;
+        return ui::action(menu, nom, [this, handler] { (this->*handler)(); });
     };
-    auto menu = [this](const char* nom) {
-        QMenu* m = menuBar()->addMenu(QString());
-        m->setObjectName(QString::fromLatin1(nom));
-        return m;
-    };
+    auto menu = [this](const char* nom) { return ui::sousmenu(menuBar(), nom); };
     mrep_fichiers = menu("mrep_fichiers");
     mrep_regcsv = action(mrep_fichiers, "mrep_regcsv", &TFrepere::mrep_regcsvClick);
     mrep_regpvv = action(mrep_fichiers, "mrep_regpvv", &TFrepere::mrep_regpvvClick);
@@ -147,14 +137,27 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
 
     Timerrepere = new QTimer(this);
     Timerrepere->setTimerType(Qt::PreciseTimer);
+    Timerrepere->setInterval(1000);
     connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
-    Timerrepere->start(1000);
 
     FormCreate();
 }
 
 TFrepere::~TFrepere() {
     if (Frepere == this) Frepere = nullptr;
+}
+
+void TFrepere::closeEvent(QCloseEvent* evenement) {
+    QMainWindow::closeEvent(evenement);
+    if (!evenement->isAccepted()) return;
+    ferme = true;
+    if (!enregistre()) deleteLater();
+}
+
+// The run is over: the timer stops, and a window the user closed meanwhile is freed.
+void TFrepere::finmesures() {
+    Timerrepere->stop();
+    if (ferme) deleteLater();
 }
 
 void TFrepere::FormCreate() {
@@ -254,17 +257,13 @@ void TFrepere::demarremesures() {
 }
 
 void TFrepere::TimerrepereTimer() {
-    try {
+    // While a tick's report is open its modal loop keeps the timer running: later failures
+    // record their points but open no second box on top of the first.
+    rapporttick.protege([this] {
         tickmesure(course, tableau, Horloge::now(), fichiermemo,
                    [this](const Mesure& m) { ajoutepoints(m); });
-    } catch (const std::exception& e) {
-        // While a tick's report is open its modal loop keeps the timer running: later failures
-        // record their points but open no second box on top of the first.
-        if (rapportouvert) return;
-        rapportouvert = true;
-        ui::rapporteerreur(QString::fromUtf8(e.what()));
-        rapportouvert = false;
-    }
+    });
+    if (!enregistre()) finmesures();
 }
 
 void TFrepere::ajoutepoints(const Mesure& m) {
@@ -278,6 +277,7 @@ void TFrepere::ajoutepoints(const Mesure& m) {
 
 void TFrepere::mrep_stopClick() {
     course.enmesure = false;
+    finmesures();
 }
 
 // Axes, legend, marks ------------------------------------------------------------------------
@@ -310,12 +310,21 @@ void TFrepere::ajustetout() {
 }
 
 void TFrepere::legende() {
-    for (QCPGraph* g : {CLSP, CLSA, CLSS}) {
-        if (g->dataCount() > 0)
-            g->addToLegend();
+    for (int i = 0; i < 3; ++i) {
+        QCPAbstractPlottable* p = trace(i);
+        if (p->interface1D()->dataCount() > 0)
+            p->addToLegend();
         else
-            g->removeFromLegend();
+            p->removeFromLegend();
     }
+}
+
+// What draws a series: its curve when it has one, else its graph.
+QCPAbstractPlottable* TFrepere::trace(int serie) {
+    QCPGraph* graphes[] = {CLSP, CLSA, CLSS};
+    const auto i = static_cast<std::size_t>(serie);
+    if (courbes[i]) return courbes[i];
+    return graphes[i];
 }
 
 // Point marks only where they can be told apart: dense marks hide the line and cost far more
@@ -323,15 +332,8 @@ void TFrepere::legende() {
 void TFrepere::marques() {
     const QCPRange r = Chart1->xAxis->range();
     const int pixels = std::max(1, Chart1->axisRect()->width());
-    int i = 0;
-    for (QCPGraph* g : {CLSP, CLSA, CLSS}) {
-        const auto d = g->data();
-        const auto visibles = d->findEnd(r.upper) - d->findBegin(r.lower);
-        const bool lisibles = visibles * 4 <= pixels;
-        if (lisibles != (g->scatterStyle().shape() != QCPScatterStyle::ssNone))
-            g->setScatterStyle(lisibles ? marque(i) : QCPScatterStyle(QCPScatterStyle::ssNone));
-        ++i;
-    }
+    for (int i = 0; i < 3; ++i)
+        montremarques(trace(i), pointsvisibles(trace(i), r, pixels / 4) * 4 <= pixels, marque(i));
 }
 
 // Import -------------------------------------------------------------------------------------
@@ -339,17 +341,9 @@ void TFrepere::marques() {
 void TFrepere::remplitgraphes() {
     const Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
     QCPGraph* graphes[] = {CLSP, CLSA, CLSS};
-    for (int i = 0; i < 3; ++i) {
-        const Serie& s = *series[i];
-        QVector<QCPGraphData> v;
-        v.reserve(static_cast<qsizetype>(s.taille()));
-        for (std::size_t j = 0; j < s.taille(); ++j)
-            v.append(QCPGraphData(s[j].x, s[j].y));
-        if (!s.xcroissant())
-            std::stable_sort(v.begin(), v.end(), [](const QCPGraphData& a, const QCPGraphData& b) {
-                return a.key < b.key;
-            });
-        graphes[i]->data()->set(v, true); // shares the vector: no copy once v is gone
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (courbes[i]) Chart1->removePlottable(courbes[i]);
+        courbes[i] = traceserie(graphes[i], *series[i]);
     }
 }
 
@@ -368,9 +362,8 @@ void TFrepere::importe(const std::string& chemin) {
             try {
                 while (!lecteur->avance(tableau, std::size_t{4} << 20)) {
                     if (!progres && Horloge::now() - debut >= std::chrono::milliseconds(500)) {
-                        progres = std::make_unique<QProgressDialog>(QString::fromStdString(chemin),
-                                                                    QStringLiteral("Abandonner"), 0,
-                                                                    1000, this);
+                        progres = std::make_unique<QProgressDialog>(
+                            qtexte(chemin), QStringLiteral("Abandonner"), 0, 1000, this);
                         progres->setWindowModality(Qt::ApplicationModal);
                         progres->setMinimumDuration(0);
                         progres->setAutoClose(false);
@@ -453,7 +446,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
                     entetes());
     if (s.empty()) return;
     s += "\r\n";
-    ecrisfichier(QFile::encodeName(chemin).toStdString(), s);
+    ecrisfichier(ui::cheminsysteme(chemin), s);
 }
 
 void TFrepere::mrep_regcsvClick() {
@@ -511,4 +504,12 @@ void TFrepere::FormClick() {
 TFrepere* creerepere() {
     Frepere = new TFrepere();
     return Frepere;
+}
+
+void detruisreperes() {
+    QList<QPointer<TFrepere>> fenetres;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TFrepere*>(w)) fenetres << f;
+    for (const QPointer<TFrepere>& f : fenetres)
+        delete f.data();
 }

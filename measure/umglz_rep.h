@@ -4,13 +4,17 @@
 #pragma once
 
 #include "mesure.h"
+#include "seams.h"
 #include "tableau.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <string>
 
 class QAction;
+class QCPAbstractPlottable;
+class QCPCurve;
 class QCPGraph;
 class QCustomPlot;
 class QMenu;
@@ -32,6 +36,9 @@ public:
     QCPGraph* CLSP = nullptr;
     QCPGraph* CLSA = nullptr;
     QCPGraph* CLSS = nullptr;
+    // Imported series whose t goes back, drawn in file order in place of the graph of the same
+    // rank (null where the graph draws the series).
+    std::array<QCPCurve*, 3> courbes{};
     QTimer* Timerrepere = nullptr;
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
     QAction *mrep_regcsv, *mrep_regpvv, *mrep_regtabpoint, *mrep_regtabvirg, *mrep_regcsvsanstitres;
@@ -81,8 +88,14 @@ public:
     // Fits the axes to every point again and lets them follow the data (a double click).
     void ajustetout();
 
+    // Whether the window's run is still recording (started, not stopped, below nbmax).
+    bool enregistre() const { return course.enmesure && tableau.clsp.taille() < course.nbmax; }
+
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    // Closing only hides the window: a run goes on recording, logging and driving the variable
+    // output. A window that records nothing is freed once closed.
+    void closeEvent(QCloseEvent* evenement) override;
 
 private:
     struct Titres {
@@ -95,6 +108,8 @@ private:
     void montreaxedroit();
     void ajoutepoints(const Mesure& m);
     void remplitgraphes();
+    void finmesures();
+    QCPAbstractPlottable* trace(int serie);
     void suitdonnees();
     void legende();
     void marques();
@@ -104,15 +119,19 @@ private:
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;
-    bool suit = true;           // the axes follow the data until the user zooms or pans
-    bool rapportouvert = false; // a tick's error report is showing
-    QString dernierfichier;     // the save chooser's last pick
+    bool suit = true;              // the axes follow the data until the user zooms or pans
+    bool ferme = false;            // the user closed the window
+    ui::Rapportunique rapporttick; // a tick's error report
+    QString dernierfichier;        // the save chooser's last pick
 };
 
 // The newest measurement window.
 extern TFrepere* Frepere;
-// Creates a measurement window owned by the application and makes Frepere designate it.
+// Creates a measurement window and makes Frepere designate it. No parent owns it: a closed
+// window frees itself once it is not recording, and detruisreperes frees the others.
 TFrepere* creerepere();
+// Frees every measurement window still there (at exit).
+void detruisreperes();
 
 // The timer period of a run in milliseconds: periodecourse (mesure.h), which throws
 // std::invalid_argument for an interval of 0 or below or above intervallemax.

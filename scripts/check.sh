@@ -38,15 +38,19 @@ formatage() {
   git ls-files -z -- '*.c' '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror
 }
 
-# The end-to-end test runs the real program on an X server, where Qt's D-Bus thread may still
-# hold a few allocations when the program exits, depending on timing: there leaks are not
-# checked, memory errors still are.
+# Leaks are checked everywhere, the end-to-end test of the real program on an X server included.
+# The suppressions name only allocations made by threads Qt starts on its own and never joins
+# before exit, which the program cannot reach to free.
 essaissanitizers() {
-  printf 'leak:libdbus-1.so\n' >build-asan/lsan.supp
+  cat >build-asan/lsan.supp <<'FIN'
+# Qt's D-Bus thread (accessibility bridge, portal and theme queries on X) keeps libdbus's
+# connection and message buffers until the process ends; Qt does not close it at exit.
+leak:libdbus-1.so
+FIN
   (cd build-asan &&
-    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/lsan.supp" \
-      QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -E '^e2e_' &&
-    ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -R '^e2e_')
+    export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/lsan.supp" &&
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -E '^e2e_' &&
+    ctest --output-on-failure -R '^e2e_')
 }
 
 etape "formatting" formatage

@@ -18,6 +18,10 @@ Crochets& crochets() {
     return c;
 }
 
+void reinitialisecrochets() {
+    crochets() = {};
+}
+
 QString filtreqt(const QString& filtre) {
     const QStringList morceaux = filtre.split(QLatin1Char('|'));
     QStringList paires;
@@ -90,6 +94,28 @@ void ouvreaide(const std::string& dossier, const std::string& fichier) {
 
 void rapporteerreur(const QString& texte) {
     message(QApplication::activeWindow(), texte);
+}
+
+void Rapportunique::rapporte(const QString& texte) {
+    if (enattente) return;
+    enattente = true;
+    struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+    } fin{enattente};
+    rapporteerreur(texte);
+}
+
+void Rapportunique::rapporteapres(QObject* contexte, const QString& texte) {
+    if (enattente) return;
+    enattente = true;
+    QMetaObject::invokeMethod(
+        contexte,
+        [this, texte] {
+            enattente = false;
+            rapporte(texte);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ui

@@ -8,7 +8,9 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
+class QObject;
 class QWidget;
 
 namespace ui {
@@ -37,17 +39,45 @@ void ouvreaide(const std::string& dossier, const std::string& fichier);
 // The general error report: a message box with the error's text.
 void rapporteerreur(const QString& texte);
 
-// Runs a handler; an exception it throws ends it and goes to the general error report. Every
-// handler of every window runs through this, so no exception crosses Qt's event loop.
-template <class F> void protege(F&& handler) {
+// Runs a handler; an exception it throws ends it and its text goes to `rapport`.
+template <class F, class R> void protege(F&& handler, R&& rapport) {
     try {
         handler();
     } catch (const std::exception& e) {
-        rapporteerreur(QString::fromUtf8(e.what()));
+        rapport(QString::fromUtf8(e.what()));
     } catch (...) {
-        rapporteerreur(QStringLiteral("Unknown error"));
+        rapport(QStringLiteral("Unknown error"));
     }
 }
+
+// Runs a handler; an exception it throws ends it and goes to the general error report. Every
+// handler of every window runs through this, so no exception crosses Qt's event loop.
+template <class F> void protege(F&& handler) {
+    protege(std::forward<F>(handler), [](const QString& texte) { rapporteerreur(texte); });
+}
+
+// The error report of a handler that comes back by itself: a timer's tick, a painting. The
+// modal loop of an open report keeps timers running and windows painting, so while one report
+// of this handler is pending or open, its further faults are not shown on top of it.
+class Rapportunique {
+public:
+    // Runs `handler`; a fault is reported at once.
+    template <class F> void protege(F&& handler) {
+        ui::protege(std::forward<F>(handler), [this](const QString& texte) { rapporte(texte); });
+    }
+    // Runs `handler` where no modal box may open (inside a painting): a fault is reported from
+    // the event loop once the painting is over, unless `contexte` is gone by then.
+    template <class F> void protegeapres(QObject* contexte, F&& handler) {
+        ui::protege(std::forward<F>(handler),
+                    [this, contexte](const QString& texte) { rapporteapres(contexte, texte); });
+    }
+    bool ouvert() const { return enattente; }
+
+private:
+    void rapporte(const QString& texte);
+    void rapporteapres(QObject* contexte, const QString& texte);
+    bool enattente = false;
+};
 
 // Turns "desc|*.a;*.b|desc2|*.c" into Qt's "desc (*.a *.b);;desc2 (*.c)".
 QString filtreqt(const QString& filtre);
@@ -62,5 +92,8 @@ struct Crochets {
     std::function<bool(const QString& chemin)> aide; // answers whether the page opened
 };
 Crochets& crochets();
+// Takes every seam back to the real dialog: each test fixture starts from this, so a test that
+// ended on a failed check leaves no answer installed for the next one.
+void reinitialisecrochets();
 
 } // namespace ui

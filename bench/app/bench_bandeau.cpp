@@ -1,6 +1,7 @@
 // One tick of the live display with the three devices bound to pcprobe.so: the title text alone
 // (reads, substitution, evaluation, formatting), and the whole tick that also sets the title.
 #include "bandeau.h"
+#include "branche.h"
 #include "umglz.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -11,18 +12,10 @@
 
 namespace {
 
-void branche(Tpilote& slot, int voie, const char* expression) {
-    chargepilote(slot, PCPROBE);
-    slot.pilote = PCPROBE;
-    slot.utilise = true;
-    slot.numvoie = voie;
-    slot.chfonction = expression;
-}
-
 void prepare() {
-    branche(P, 1, "xp/1000");
-    branche(A, 2, "2*xa+1");
-    branche(S, 0, "1970+xs");
+    essai::branche(P, PCPROBE, 1, "xp/1000");
+    essai::branche(A, PCPROBE, 2, "2*xa+1");
+    essai::branche(S, PCPROBE, 0, "1970+xs");
 }
 
 void texte_du_titre(benchmark::State& etat) {

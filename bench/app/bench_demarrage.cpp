@@ -2,6 +2,8 @@
 // Tavrilog and for a minimal Qt Widgets program built in the same tree. Each iteration starts
 // the program offscreen in an empty folder (no default files) and waits for the byte that its
 // probe writes at the first paint.
+#include "dossier.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,11 +17,7 @@
 namespace {
 
 std::string dossiervide() {
-    static std::string dossier = [] {
-        char modele[] = "/tmp/tavrilog-demarrage-XXXXXX";
-        const char* d = ::mkdtemp(modele);
-        return std::string(d ? d : "/tmp");
-    }();
+    static std::string dossier = [] { return essai::creedossier("tavrilog-demarrage").string(); }();
     return dossier;
 }
 

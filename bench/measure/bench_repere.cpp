@@ -15,6 +15,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -33,18 +34,30 @@ long statut(const char* cle) {
     return 0;
 }
 
-std::string fichier(bool pointvirgule) {
-    const auto chemin = dossier / (pointvirgule ? "pointvirgule.csv" : "virgule.csv");
+// A number as the data files write it: six decimals, "." (the C numeric locale may be French).
+std::string nombre(double v) {
+    char t[64];
+    const auto r = std::to_chars(t, t + sizeof t, v, std::chars_format::fixed, 6);
+    return std::string(t, r.ptr);
+}
+
+enum class Forme { virgule, pointvirgule, allerretour };
+
+// A million rows of four columns. allerretour: t goes up to 500 s and back down, a sweep that is
+// drawn in file order.
+std::string fichier(Forme forme) {
+    const char* noms[] = {"virgule.csv", "pointvirgule.csv", "allerretour.csv"};
+    const auto chemin = dossier / noms[static_cast<int>(forme)];
     if (!std::filesystem::exists(chemin)) {
         std::string s;
         s.reserve(50u << 20);
-        const char sep = pointvirgule ? ';' : ',';
+        const char sep = forme == Forme::pointvirgule ? ';' : ',';
         for (int i = 0; i < 1'000'000; ++i) {
-            // Six decimals as "%f" writes them, with a '.' whatever the C locale.
-            std::string ligne =
-                textefixe(i * 0.001, 6) + sep + textefixe(1.0 + i % 997 * 0.0137, 6) + sep +
-                textefixe(-2.5 + i % 331 * 0.021, 6) + sep + textefixe(i % 13 * 10.125, 6) + "\r\n";
-            if (pointvirgule)
+            const int k = forme == Forme::allerretour && i >= 500'000 ? 999'999 - i : i;
+            std::string ligne = nombre(k * 0.001) + sep + nombre(1.0 + i % 997 * 0.0137) + sep +
+                                nombre(-2.5 + i % 331 * 0.021) + sep + nombre(i % 13 * 10.125) +
+                                "\r\n";
+            if (forme == Forme::pointvirgule)
                 for (char& c : ligne)
                     if (c == '.') c = ',';
             s += ligne;
@@ -55,7 +68,7 @@ std::string fichier(bool pointvirgule) {
 }
 
 void Import(benchmark::State& etat) {
-    const std::string chemin = fichier(etat.range(0) != 0);
+    const std::string chemin = fichier(etat.range(0) != 0 ? Forme::pointvirgule : Forme::virgule);
     const auto taille = static_cast<long>(std::filesystem::file_size(chemin));
     long croissance = 0;
     for (auto _ : etat) {
@@ -72,14 +85,18 @@ void Import(benchmark::State& etat) {
 }
 BENCHMARK(Import)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Three series of a million points: 0, t never goes back (graphs); 1, t goes up and back down
+// (curves in file order).
 void Replot(benchmark::State& etat) {
     std::unique_ptr<TFrepere> f(creerepere());
-    f->importe(fichier(false));
+    f->importe(fichier(etat.range(0) != 0 ? Forme::allerretour : Forme::virgule));
     f->show();
     for (auto _ : etat)
         f->Chart1->replot(QCustomPlot::rpImmediateRefresh);
+    etat.counters["courbes"] = static_cast<double>(
+        std::count_if(f->courbes.begin(), f->courbes.end(), [](auto* c) { return c != nullptr; }));
 }
-BENCHMARK(Replot)->Unit(benchmark::kMillisecond);
+BENCHMARK(Replot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One tick of a run with three devices over the fixture driver, the run already holding
 // `range(0)` points; the replot it queues is not run.

@@ -1,6 +1,8 @@
 // The cost of one tick of a run with three devices on a fixture driver (read, substitute,
 // evaluate, store, append the log line), on an empty table and on one that already holds a
 // million ticks. A flat cost means a long run does not slow down.
+#include "branche.h"
+#include "dossier.h"
 #include "mesure.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -18,17 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void branche(Tpilote& slot, int voie, const char* expression) {
-    chargepilote(slot, FIXTURE_TOUTESVOIES);
-    slot.pilote = FIXTURE_TOUTESVOIES;
-    slot.utilise = true;
-    slot.numvoie = voie;
-    slot.chfonction = expression;
-}
-
 struct Etat {
-    fs::path dossier =
-        fs::temp_directory_path() / ("tavri_bench_stress_" + std::to_string(::getpid()));
+    fs::path dossier = essai::creedossier("tavri_bench_stress");
     std::string memo = (dossier / "memo.txt").string();
     Course course;
     Horloge::time_point debut = Horloge::now();
@@ -38,9 +31,9 @@ struct Etat {
     Etat() {
         fs::create_directories(dossier);
         reinitialisetout();
-        branche(P, 1, "2*xp+1");
-        branche(A, 2, "xa*xp");
-        branche(S, 3, "SIN(xs)");
+        essai::branche(P, FIXTURE_TOUTESVOIES, 1, "2*xp+1");
+        essai::branche(A, FIXTURE_TOUTESVOIES, 2, "xa*xp");
+        essai::branche(S, FIXTURE_TOUTESVOIES, 3, "SIN(xs)");
         nbmaxmesures = 2'000'000'000;
         course = demarrecourse(debut);
     }

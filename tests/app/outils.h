@@ -2,6 +2,7 @@
 // a temporary folder, and the controls of the fixture drivers.
 #pragma once
 
+#include "branche.h"
 #include "seams.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -24,7 +25,9 @@ struct Utilisateur {
     QStringList aides;
     ui::Choix dernierchoix;
 
+    // Every seam answered here; the others back to the real dialogs.
     void installe() {
+        ui::reinitialisecrochets();
         ui::crochets().message = [this](const QString& t) { messages << t; };
         ui::crochets().choix = [this](const ui::Choix& c) {
             dernierchoix = c;
@@ -48,14 +51,7 @@ inline QString ecris(const QTemporaryDir& dossier, const QString& nom, const QBy
     return chemin;
 }
 
-// Binds a measuring slot to a fixture driver.
-inline void branche(Tpilote& slot, const char* fichier, int voie, const std::string& expression) {
-    chargepilote(slot, fichier);
-    slot.pilote = fichier;
-    slot.utilise = true;
-    slot.numvoie = voie;
-    slot.chfonction = expression;
-}
+using essai::branche;
 
 // The controls of the two-channel fixture.
 struct Deuxvoies {

@@ -6,6 +6,7 @@
 #include "umglz.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -98,6 +99,47 @@ private slots:
         QCOMPARE(intervalle, 1.0);
         QCOMPARE(nbmaxmesures, 100);
         QCOMPARE(delaibandeau, 1);
+    }
+
+    // Typed or pasted, "." and "," are both the decimal mark, whatever the region; the box
+    // shows the regional one and OK stores the value.
+    void marque_decimale_data() {
+        QTest::addColumn<QLocale>("region");
+        QTest::addColumn<QString>("saisi");
+        QTest::addColumn<bool>("colle");
+        QTest::addColumn<QString>("montre");
+        const QLocale francais(QLocale::French, QLocale::France);
+        const QLocale anglais(QLocale::English, QLocale::UnitedStates);
+        for (bool colle : {false, true}) {
+            const char* facon = colle ? "collé" : "tapé";
+            QTest::addRow("fr %s 2.5", facon) << francais << "2.5" << colle << "2,5";
+            QTest::addRow("fr %s 2,5", facon) << francais << "2,5" << colle << "2,5";
+            QTest::addRow("en %s 2.5", facon) << anglais << "2.5" << colle << "2.5";
+            QTest::addRow("en %s 2,5", facon) << anglais << "2,5" << colle << "2.5";
+        }
+    }
+    void marque_decimale() {
+        QFETCH(QLocale, region);
+        QFETCH(QString, saisi);
+        QFETCH(bool, colle);
+        QFETCH(QString, montre);
+        ouvre([&](Tfdialtemps& d) {
+            QDoubleSpinBox* boite = d.FSE_intervallemesures;
+            boite->setLocale(region);
+            boite->setFocus();
+            boite->selectAll();
+            if (colle) {
+                QApplication::clipboard()->setText(saisi);
+                QTest::keyClick(boite, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(boite, saisi);
+            }
+            QCOMPARE(boite->text(), montre);
+            QCOMPARE(boite->value(), 2.5);
+            d.BitBtn1->click();
+        });
+        QCOMPARE(intervalle, 2.5);
+        fdialtemps->FSE_intervallemesures->setLocale(QLocale());
     }
 };
 

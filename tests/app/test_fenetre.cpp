@@ -11,11 +11,17 @@
 #include "umglz_rep.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <qcustomplot.h>
+
+#include <memory>
 
 namespace {
 
@@ -223,6 +229,25 @@ private slots:
         for (TFrepere* f : {premiere, seconde, Frepere})
             delete f;
         Frepere = nullptr;
+    }
+
+    // A channel named in Latin-1 by its driver reads the same in the device dialog's list and on
+    // the chart's axis.
+    void nom_latin1_partout() {
+        utilisateur.reponses = {QString::fromLocal8Bit(FIXTURE_LATIN1)};
+        f_dialmat->prepare(1);
+        f_dialmat->findChild<QPushButton*>("dm_boutonpilote")->click();
+        const auto* liste = f_dialmat->findChild<QListWidget*>("ListBox1");
+        QCOMPARE(liste->count(), 1);
+        QCOMPARE(liste->item(0)->text(), QStringLiteral("voie été"));
+        QCOMPARE(f_dialmat->findChild<QLabel*>("lcm_detailpilote")->text(),
+                 QStringLiteral("pilote été"));
+        QVERIFY(utilisateur.messages.isEmpty());
+
+        branche(P, FIXTURE_LATIN1, 0, "xp");
+        std::unique_ptr<TFrepere> f(creerepere());
+        f->demarremesures();
+        QCOMPARE(f->Chart1->yAxis->label(), QStringLiteral("voie été||xp"));
     }
 
     void quitter() {

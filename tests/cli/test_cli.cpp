@@ -1,3 +1,4 @@
+#include "dossier.h"
 #include "lance.h"
 
 #include <gtest/gtest.h>
@@ -114,9 +115,7 @@ TEST(CliDriver, LibraryWithoutDescriptionServesNothing) {
 class CliRecord : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "tavrilog-cli-XXXXXX").string();
-        dossier = mkdtemp(modele.data());
+        dossier = essai::creedossier("tavrilog-cli");
         ecris("essai.cfg", std::string("pilotep=") + FIXTURE_DEUXVOIES +
                                "\nnumvoiep=0\nchfonctionp=xp+1.5\npilotes=" + FIXTURE_DEUXVOIES +
                                "\nnumvoies=1\nchfonctions=2*xp\nnbmaxmesures=3\nintervalle=0.1\n");

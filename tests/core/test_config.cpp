@@ -28,7 +28,7 @@ protected:
         }
         return {};
     }
-    Dossier dossier;
+    essai::Dossier dossier;
 };
 
 // One call puts back everything a test may have replaced, so that a failed assertion cannot leave
@@ -227,7 +227,7 @@ TEST_F(Config, WritingThroughALinkReplacesTheFileItNames) {
 }
 
 TEST(Demarrage, CommandLineThenDefaultFiles) {
-    Dossier vide;
+    essai::Dossier vide;
     using G = Genrefichier;
     const std::vector<std::string> arguments = {"a.lng",     "a.LnG",     "b.cfg",
                                                 "a.lng.bak", "dir.lng/a", "c:x.cfg\\d",
@@ -239,7 +239,7 @@ TEST(Demarrage, CommandLineThenDefaultFiles) {
                                                    {".lng", G::langue}};
     EXPECT_EQ(fichiersdemarrage(arguments, vide.racine().string()), attendu);
 
-    Dossier defauts;
+    essai::Dossier defauts;
     defauts.ecris("tavrilog.lng", "");
     defauts.ecris("tavrilog.cfg", "");
     const std::string d = defauts.racine().string();
@@ -249,7 +249,7 @@ TEST(Demarrage, CommandLineThenDefaultFiles) {
                                              {d + "/tavrilog.cfg", G::config},
                                              {d + "/tavrilog.lng", G::langue}}));
 
-    Dossier repertoire;
+    essai::Dossier repertoire;
     std::filesystem::create_directory(repertoire.chemin("tavrilog.lng"));
     EXPECT_TRUE(fichiersdemarrage({}, repertoire.racine().string()).empty())
         << "a folder named tavrilog.lng is not read";

@@ -54,7 +54,7 @@ template <class F> std::string souslimite(rlim_t limite, F&& f) {
 // An append cut short by a full disk takes back its part: the log keeps whole lines only, and
 // the next append that fits starts on a line of its own.
 TEST(AjouteFichier, EcritureInterrompueRetireCeQuElleAEcrit) {
-    Dossier d;
+    essai::Dossier d;
     const std::string journal = d.ecris("memo.txt", "ligne 1\r\n");
     EXPECT_EQ(souslimite(12, [&] { ajoutefichier(journal, "ligne 2\r\n"); }),
               messagesysteme("Cannot write file", journal, EFBIG));
@@ -65,7 +65,7 @@ TEST(AjouteFichier, EcritureInterrompueRetireCeQuElleAEcrit) {
 
 // A replacement that cannot be written whole leaves the old file and no temporary file.
 TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
-    Dossier d;
+    essai::Dossier d;
     const std::string cible = d.ecris("table.csv", "ancien\r\n");
     EXPECT_EQ(souslimite(4096, [&] { ecrisfichier(cible, std::string(100000, 'x')); }),
               messagesysteme("Cannot write file", cible, EFBIG));

@@ -13,7 +13,7 @@ class Langue : public ::testing::Test {
 protected:
     void SetUp() override { reinitialisetout(); }
     void TearDown() override { reinitialisetout(); }
-    Dossier dossier;
+    essai::Dossier dossier;
 };
 
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {

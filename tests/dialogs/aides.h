@@ -2,8 +2,10 @@
 // would have read, the call journal of the fixture driver, and a few widget look-ups.
 #pragma once
 
+#include "controle.h"
 #include "seams.h"
 #include "uconfig.h"
+#include "ucontroles.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -30,7 +32,7 @@ struct Selecteur {
 // Puts the shared state back, answers choosers from `selecteur`, records messages and help pages.
 inline void remetazero(Selecteur& selecteur, QStringList& messages, QStringList& aides) {
     reinitialisetout();
-    ui::crochets() = {};
+    ui::reinitialisecrochets();
     ui::crochets().choix = [&selecteur](const ui::Choix& choix) {
         selecteur.vus << choix;
         return selecteur.reponses.isEmpty() ? QString() : selecteur.reponses.takeFirst();
@@ -56,14 +58,6 @@ inline void effacejournal() {
     if (f) f();
 }
 
-template <class W> W* controle(QWidget* fenetre, const char* nom) {
-    W* w = fenetre->findChild<W*>(QLatin1String(nom));
-    if (!w) qFatal("no control %s", nom);
-    return w;
-}
-inline void clique(QWidget* fenetre, const char* nom) {
-    controle<QAbstractButton>(fenetre, nom)->click();
-}
 inline QStringList lignes(const QListWidget* liste) {
     QStringList l;
     for (int i = 0; i < liste->count(); ++i)

@@ -113,7 +113,7 @@ private slots:
 
         f->prepare(1);
         clique(f.get(), "BitBtn3");
-        QCOMPARE(f->result(), Tf_dialmat::resultatabandon);
+        QCOMPARE(f->result(), resultatabandon);
         QVERIFY(!P.utilise);
         QCOMPARE(P.numvoie, -1);
         QCOMPARE(P.pilote, std::string());

@@ -99,6 +99,18 @@ private slots:
         }
         boite(3)->setValue(150);
         QCOMPARE(boite(3)->value(), 100.0);
+
+        // Both decimal marks are read, whatever the region; the regional one shows.
+        const QLocale regions[] = {QLocale(QLocale::French, QLocale::France),
+                                   QLocale(QLocale::English, QLocale::UnitedStates)};
+        for (const QLocale& region : regions)
+            for (const char* saisi : {"-1.25", "-1,25"}) {
+                boite(0)->setLocale(region);
+                boite(0)->selectAll();
+                QTest::keyClicks(boite(0), QLatin1String(saisi));
+                QCOMPARE(boite(0)->value(), -1.25);
+                QCOMPARE(boite(0)->text(), QLatin1String("-1") + region.decimalPoint() + "25");
+            }
     }
 
     // Out of use (never chosen, a library without stddetail, a cancelled first choice): OK
@@ -163,7 +175,7 @@ private slots:
         QCOMPARE(sorties(), (QStringList{"voie 0", "voie 1", "voie 2", "voie 3"}));
         boite(3)->setValue(42);
         clique(f.get(), "BBabandon");
-        QCOMPARE(f->result(), TFSAF::resultatabandon);
+        QCOMPARE(f->result(), resultatabandon);
         QCOMPARE(SAF.valsaf[3], 0.0);
 
         f->prepare();

@@ -113,7 +113,7 @@ private slots:
         fonction()->setText(QStringLiteral("5"));
         priseencompte()->setChecked(true);
         clique(f.get(), "bbsav_abort");
-        QCOMPARE(f->result(), TFSAV::resultatabandon);
+        QCOMPARE(f->result(), resultatabandon);
         QVERIFY(SAV.utilise);
         QVERIFY(SAV.fsortie != nullptr);
         QCOMPARE(SAV.numvoie, -1);

@@ -156,7 +156,7 @@ private slots:
         choisit(QStringLiteral(FIXTURE_DEUXVOIES));
         boite(0)->setChecked(true);
         clique(f.get(), "fbin_bbabort");
-        QCOMPARE(f->result(), Tfdialsbin::resultatabandon);
+        QCOMPARE(f->result(), resultatabandon);
         QVERIFY(SBIN.utilise);
         QVERIFY(!SBIN.valsbin[0]);
         QCOMPARE(SBIN.pilote, std::string());

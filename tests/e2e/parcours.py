@@ -16,6 +16,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 
 import argparse
 import ctypes
+import locale
 import os
 import re
 import select
@@ -303,13 +304,20 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
     for sous in ("travail", "config", "runtime"):
         os.mkdir(os.path.join(dossier, sous), 0o700)
     reglages = os.path.join(travail, "parcours.cfg")
+    # The program runs in the test's locale (C.UTF-8 when none is given); a settings file
+    # writes numbers with that locale's decimal mark.
+    region = os.environ.get("LC_ALL") or os.environ.get("LANG") or "C.UTF-8"
+    locale.setlocale(locale.LC_ALL, region)
+    virgule = locale.localeconv()["decimal_point"]
+    locale.setlocale(locale.LC_ALL, "C")
+    print(f"locale {region}, decimal mark {virgule!r}")
     with open(reglages, "w", newline="") as f:
         for ligne in (f"pilotep={pilote}", "numvoiep=1", "chfonctionp=xp",
                       f"pilotea={pilote}", "numvoiea=2", "chfonctiona=xa",
-                      f"nbmaxmesures={NBMAX}", "intervalle=0.1"):
+                      f"nbmaxmesures={NBMAX}", f"intervalle=0{virgule}1"):
             f.write(ligne + "\r\n")
 
-    env = dict(ecran.env, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8", LANG="C.UTF-8",
+    env = dict(ecran.env, QT_QPA_PLATFORM="xcb", LC_ALL=region, LANG=region,
                XDG_CONFIG_HOME=os.path.join(dossier, "config"),
                XDG_RUNTIME_DIR=os.path.join(dossier, "runtime"))
     env.pop("QT_QPA_PLATFORMTHEME", None)

@@ -1,6 +1,8 @@
 // One tick of a run over a fixture driver, with a fake clock.
 #include "mesure.h"
 
+#include "branche.h"
+#include "dossier.h"
 #include "uconfig.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -50,21 +52,12 @@ protected:
         fixture().efface();
         fixture().fixe(0, -0.5);
         fixture().fixe(1, 3);
-        auto branche = [](Tpilote& slot, int voie, const char* expression) {
-            chargepilote(slot, FIXTURE_DEUXVOIES);
-            slot.utilise = true;
-            slot.numvoie = voie;
-            slot.chfonction = expression;
-        };
-        branche(P, 0, "2*xp");     // -1
-        branche(S, 1, "xp*xp+XS"); // 3.25: raw values of other devices, any letter case
-        branche(SAV, 1, "2*xt");
+        essai::branche(P, FIXTURE_DEUXVOIES, 0, "2*xp");     // -1
+        essai::branche(S, FIXTURE_DEUXVOIES, 1, "xp*xp+XS"); // 3.25: other devices' raw values
+        essai::branche(SAV, FIXTURE_DEUXVOIES, 1, "2*xt");
         SAV.pecsav = true;
-        dossier =
-            std::filesystem::temp_directory_path() / ("tavri_tick_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dossier);
+        dossier = essai::creedossier("tavri_tick");
         memo = (dossier / "memo.txt").string();
-        std::filesystem::remove(memo);
         course = demarrecourse(t0);
     }
     void TearDown() override {

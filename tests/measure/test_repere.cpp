@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +45,26 @@ QList<QPointF> points(QCPGraph* g) {
     return p;
 }
 
+QList<QPointF> points(QCPCurve* c) {
+    QList<QPointF> p;
+    for (auto it = c->data()->constBegin(); it != c->data()->constEnd(); ++it)
+        p << QPointF(it->key, it->value);
+    return p;
+}
+
+// Whether the picture has a red pixel within 2 pixels of the chart point (x, y).
+bool rougepres(const QImage& image, QCustomPlot* chart, double x, double y) {
+    const int px = qRound(chart->xAxis->coordToPixel(x));
+    const int py = qRound(chart->yAxis->coordToPixel(y));
+    for (int i = px - 2; i <= px + 2; ++i)
+        for (int j = py - 2; j <= py + 2; ++j) {
+            if (!image.valid(i, j)) continue;
+            const QColor c = image.pixelColor(i, j);
+            if (c.red() - c.green() > 60 && c.red() - c.blue() > 60) return true;
+        }
+    return false;
+}
+
 } // namespace
 
 class Testrepere : public QObject {
@@ -65,6 +86,7 @@ class Testrepere : public QObject {
 private slots:
     void init() {
         reinitialisetout();
+        ui::reinitialisecrochets();
         messages.clear();
         QVERIFY(dossier.isValid());
         QDir::setCurrent(dossier.path());
@@ -80,7 +102,10 @@ private slots:
         fixe(0, 1.5);
         fixe(1, -2);
     }
-    void cleanup() { fenetre.reset(); }
+    void cleanup() {
+        fenetre.reset();
+        detruisreperes();
+    }
 
     void runRecordsUntilNbmaxThenStaysStill() {
         for (Tpilote* s : {&P, &A}) {
@@ -111,7 +136,7 @@ private slots:
         QCOMPARE(fenetre->CLSS->dataCount(), 0);
         QCOMPARE(fenetre->CLSP->data()->at(0)->value, 3.0);
         QCOMPARE(fenetre->tableau.clsa[2].y, -2.0);
-        QVERIFY(fenetre->Timerrepere->isActive());
+        QVERIFY(!fenetre->Timerrepere->isActive()); // the run is over
         // The axes followed the data.
         QVERIFY(fenetre->Chart1->xAxis->range().contains(fenetre->tableau.clsp[2].x));
         QCOMPARE(lis("memo.txt").count("\r\n"), 3);
@@ -122,11 +147,54 @@ private slots:
         std::unique_ptr<TFrepere> deuxieme(creerepere());
         deuxieme->demarremesures();
         QTRY_VERIFY_WITH_TIMEOUT(deuxieme->CLSP->dataCount() >= 1, 3000);
+        QVERIFY(deuxieme->Timerrepere->isActive());
         deuxieme->findChild<QAction*>("mrep_stop")->trigger();
+        QVERIFY(!deuxieme->Timerrepere->isActive());
         const int n = deuxieme->CLSP->dataCount();
         QTest::qWait(300);
         QCOMPARE(deuxieme->CLSP->dataCount(), n);
         QCOMPARE(fenetre->CLSP->dataCount(), 3);
+    }
+
+    // Closing only hides a window: its run goes on recording and logging until it ends, and
+    // then the window is freed; a closed window that records nothing is freed at once; the
+    // others are freed at exit. An import never runs the timer.
+    void closedWindowsAreFreedOnceNotRecording() {
+        chargepilote(P, FIXTURE_DEUXVOIES);
+        P.utilise = true;
+        P.numvoie = 0;
+        P.chfonction = "xp";
+        intervalle = 0.05;
+        nbmaxmesures = 6;
+        QPointer<TFrepere> enmarche = creerepere();
+        enmarche->demarremesures();
+        QTRY_VERIFY_WITH_TIMEOUT(enmarche->CLSP->dataCount() >= 1, 3000);
+        enmarche->close();
+        QVERIFY(!enmarche->isVisible());
+        QTest::qWait(20);
+        QVERIFY(enmarche);
+        QTRY_VERIFY_WITH_TIMEOUT(!enmarche, 3000);
+        QCOMPARE(lis("memo.txt").count("\r\n"), 6);
+
+        QPointer<TFrepere> importee = importe("0;1\n1;2\n");
+        fenetre.release(); // the window frees itself from now on
+        QVERIFY(!importee->Timerrepere->isActive());
+        importee->close();
+        QTRY_VERIFY(!importee);
+        QCOMPARE(Frepere, nullptr);
+
+        nbmaxmesures = 1000;
+        QPointer<TFrepere> arretee = creerepere();
+        arretee->demarremesures();
+        arretee->findChild<QAction*>("mrep_stop")->trigger();
+        QPointer<TFrepere> ouverte = creerepere();
+        ouverte->demarremesures();
+        arretee->close();
+        QTRY_VERIFY(!arretee);
+        QVERIFY(ouverte);
+        detruisreperes();
+        QVERIFY(!ouverte);
+        QVERIFY(messages.isEmpty());
     }
 
     void tickFaultsAreReportedAndThePointsStay() {
@@ -207,6 +275,30 @@ private slots:
         QFile::remove(dossier.filePath("sortie.csv"));
         g->findChild<QAction*>("mrep_regcsv")->trigger();
         QVERIFY(!QFile::exists(dossier.filePath("sortie.csv")));
+    }
+
+    // A sweep up and down (P: t goes 0, 1, 0) is drawn in file order, on the chart and in the
+    // copied picture; series whose t never goes back stay graphs.
+    void importedSweepsAreDrawnInFileOrder() {
+        TFrepere* f = importe("0;0;0\n1;1;1\n0;1\n");
+        QVERIFY(f->courbes[0]);
+        QCOMPARE(points(f->courbes[0]), (QList<QPointF>{{0, 0}, {1, 1}, {0, 1}}));
+        QCOMPARE(f->CLSP->dataCount(), 0);
+        QVERIFY(f->Chart1->legend->hasItemWithPlottable(f->courbes[0]));
+        QVERIFY(!f->Chart1->legend->hasItemWithPlottable(f->CLSP));
+        QCOMPARE(f->courbes[0]->pen(), f->CLSP->pen());
+        QVERIFY(!f->courbes[1]);
+        QCOMPARE(points(f->CLSA), (QList<QPointF>{{0, 0}, {1, 1}}));
+        QVERIFY(f->Chart1->legend->hasItemWithPlottable(f->CLSA));
+
+        f->findChild<QAction*>("mrep_copiegraphique")->trigger();
+        const QImage image = QApplication::clipboard()->image();
+        QVERIFY(!image.isNull());
+        QCOMPARE(image.size(), f->Chart1->size());
+        // From (0, 0) to (1, 1), then back along y = 1: no line up the y axis as in x order.
+        QVERIFY(rougepres(image, f->Chart1, 0.5, 0.5));
+        QVERIFY(rougepres(image, f->Chart1, 0.5, 1));
+        QVERIFY(!rougepres(image, f->Chart1, 0, 0.5));
     }
 
     void emptyWindowExportsNothing() {

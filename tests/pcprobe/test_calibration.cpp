@@ -1,6 +1,7 @@
 // The calibration entry of pcprobe.so: a message for the user, then "rien". Desktop tools are
 // replaced by small scripts on the PATH that record how they were called, so nothing waits for
 // a click. CTest runs this with DISPLAY and WAYLAND_DISPLAY unset.
+#include "dossier.h"
 #include "pilote.h"
 
 #include <gtest/gtest.h>
@@ -113,9 +114,7 @@ TEST(Calibration, ShowsTheMessageWhereItCanAndAnswersRien) {
     ASSERT_NE(f, nullptr);
     for (const auto& c : cas) {
         SCOPED_TRACE(c.cas);
-        char modele[] = "/tmp/pcprobe-calibration-XXXXXX";
-        ASSERT_NE(mkdtemp(modele), nullptr);
-        const std::string dossier = modele;
+        const std::string dossier = essai::creedossier("pcprobe-calibration").string();
         if (c.zenity != absent) outil(dossier, "zenity", c.zenity);
         if (c.xmessage != absent) outil(dossier, "xmessage", c.xmessage);
 

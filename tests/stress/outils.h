@@ -1,6 +1,8 @@
 // What the stress tests share: the misbehaving drivers and a few helpers around them.
 #pragma once
 
+#include "branche.h"
+#include "dossier.h"
 #include "upilotes.h"
 #include "uvariables.h"
 
@@ -10,14 +12,7 @@
 
 namespace stress {
 
-// Binds a measuring slot to a driver file and puts it in use on `voie` with `expression`.
-inline void branche(Tpilote& slot, const char* fichier, int voie, const std::string& expression) {
-    chargepilote(slot, fichier);
-    slot.pilote = fichier;
-    slot.utilise = true;
-    slot.numvoie = voie;
-    slot.chfonction = expression;
-}
+using essai::branche;
 
 // How many calls the 200 ms driver has answered so far in this process.
 inline int appelslents() {

@@ -2,6 +2,7 @@
 // the live display's text, the main window's display and a measurement window's run; and the
 // faults of the file system as the measurement window meets them.
 #include "bandeau.h"
+#include "controle.h"
 #include "demarrage.h"
 #include "outils.h"
 #include "seams.h"
@@ -32,14 +33,8 @@ namespace {
 
 const QString nonnumerique = QStringLiteral("The driver answered a value that is not a number");
 
-template <class W> W* controle(QWidget* fenetre, const char* nom) {
-    W* w = fenetre->findChild<W*>(QLatin1String(nom));
-    if (!w) qFatal("no control %s", nom);
-    return w;
-}
-void clique(QWidget* fenetre, const char* nom) {
-    controle<QAbstractButton>(fenetre, nom)->click();
-}
+using essai::clique;
+using essai::controle;
 
 // Every label is plain text, and no text a window shows is longer than `borne`.
 bool textesbornes(QWidget* fenetre, qsizetype borne) {
@@ -62,7 +57,7 @@ class TestFenetres : public QObject {
     QStringList reponses;
 
     void installe() {
-        ui::crochets() = {};
+        ui::reinitialisecrochets();
         ui::crochets().message = [this](const QString& t) { messages << t; };
         ui::crochets().choix = [this](const ui::Choix&) {
             return reponses.isEmpty() ? QString() : reponses.takeFirst();

@@ -32,11 +32,7 @@ protected:
     fs::path dossier;
     void SetUp() override {
         reinitialisetout();
-        dossier = fs::temp_directory_path() /
-                  ("tavri_fautes_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dossier);
-        fs::create_directories(dossier);
+        dossier = essai::creedossier("tavri_fautes");
         branche(P, FIXTURE_TOUTESVOIES, 1, "2*xp+1");
         branche(A, FIXTURE_TOUTESVOIES, 2, "xa");
     }

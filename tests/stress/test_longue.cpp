@@ -47,10 +47,8 @@ TEST(CourseLongue, UnMillionDeTicks) {
     branche(S, FIXTURE_TOUTESVOIES, 3, "SIN(xs)");
     nbmaxmesures = static_cast<int>(ticks);
 
-    const fs::path dossier =
-        fs::temp_directory_path() / ("tavri_longue_" + std::to_string(::getpid()));
-    fs::create_directories(dossier);
-    const std::string memo = (dossier / "memo.txt").string();
+    const essai::Dossier dossier("tavri_longue");
+    const std::string memo = dossier.chemin("memo.txt");
 
     const Horloge::time_point debut = Horloge::now();
     const Course course = demarrecourse(debut);
@@ -89,7 +87,6 @@ TEST(CourseLongue, UnMillionDeTicks) {
     EXPECT_LE(apres - amoitie, moitiestockee + marge);
 
     tableau.reset();
-    fs::remove_all(dossier);
     reinitialisetout();
 }
 

@@ -23,14 +23,9 @@ namespace fs = std::filesystem;
 const std::string nonnumerique = "The driver answered a value that is not a number";
 
 // A scratch working folder for the tick's log, left on destruction.
-struct Dossier {
-    fs::path chemin = fs::temp_directory_path() / ("tavri_stress_" + std::to_string(::getpid()));
-    Dossier() { fs::create_directories(chemin); }
-    ~Dossier() {
-        std::error_code e;
-        fs::remove_all(chemin, e);
-    }
-    std::string memo() const { return (chemin / "memo.txt").string(); }
+struct Dossier : essai::Dossier {
+    Dossier() : essai::Dossier("tavri_stress") {}
+    std::string memo() const { return chemin("memo.txt"); }
 };
 
 class PiloteDeviant : public ::testing::Test {

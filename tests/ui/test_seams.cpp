@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -39,13 +40,28 @@ bool montrebrut(QWidget* w, const QString& texte) {
 const QString riche =
     QStringLiteral("<b>axe</b> <img src=\"/etc/hostname\"> <a href=\"x\">lien</a>");
 
+// A widget whose painting fails until `faute` is cleared, as a refresh that asks a driver can.
+struct Peintre : QWidget {
+    bool faute = true, enpeinture = false;
+    int peintures = 0;
+    ui::Rapportunique rapport;
+    void paintEvent(QPaintEvent*) override {
+        enpeinture = true;
+        ++peintures;
+        rapport.protegeapres(this, [this] {
+            if (faute) throw std::runtime_error("voie illisible");
+        });
+        enpeinture = false;
+    }
+};
+
 } // namespace
 
 class TestSeams : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { ui::crochets() = {}; }
+    void init() { ui::reinitialisecrochets(); }
 
     // The input box that changes a title shows the current title, which a data file or a
     // driver gave, as plain text.
@@ -63,6 +79,59 @@ private slots:
         quandouvert<QInputDialog>([](QInputDialog* d) { d->reject(); });
         QCOMPARE(ui::saisie(nullptr, QStringLiteral("titre"), riche, QStringLiteral("avant")),
                  QStringLiteral("avant"));
+    }
+
+    // A fault found while painting is reported once the painting is over, once however many
+    // paintings fail meanwhile; a later fault is reported again.
+    void fautedepeintureapres() {
+        Peintre w;
+        QStringList vus;
+        bool dedans = false;
+        ui::crochets().message = [&](const QString& t) {
+            vus << t;
+            dedans = dedans || w.enpeinture;
+            w.repaint(); // the report's own loop paints the window again
+        };
+        w.resize(50, 50);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.repaint();
+        w.repaint();
+        QTRY_COMPARE(vus, QStringList{QStringLiteral("voie illisible")});
+        QVERIFY(!dedans);
+        QVERIFY(w.peintures >= 4);
+        QCoreApplication::processEvents();
+        QCOMPARE(vus.size(), 1);
+        w.repaint();
+        QTRY_COMPARE(vus.size(), 2);
+        w.faute = false;
+        w.repaint();
+        QCoreApplication::processEvents();
+        QCOMPARE(vus.size(), 2);
+    }
+
+    // A timer's tick that fails while its report is open runs, but opens no second report;
+    // exceptions of any type end in the report.
+    void tickunseulrapport() {
+        ui::Rapportunique rapport;
+        QStringList vus;
+        int ticks = 0;
+        auto tick = [&] {
+            rapport.protege([&] {
+                ++ticks;
+                throw 42;
+            });
+        };
+        ui::crochets().message = [&](const QString& t) {
+            vus << t;
+            tick();
+            tick();
+        };
+        tick();
+        QCOMPARE(ticks, 3);
+        QCOMPARE(vus, QStringList{QStringLiteral("Unknown error")});
+        tick();
+        QCOMPARE(vus.size(), 2);
     }
 
     void messageentextebrut() {

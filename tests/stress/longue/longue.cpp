@@ -7,6 +7,7 @@
 // It prints, for the first and the last 100 ticks, how long the tick handler took and how long
 // the chart's replot that followed it took, the spacing of the ticks, and how far the time of
 // point n lies from n × interval.
+#include "branche.h"
 #include "uconfig.h"
 #include "umglz_rep.h"
 #include "upilotes.h"
@@ -51,14 +52,6 @@ QString texte(const char* quoi, const Resume& r) {
         .arg(r.maximum, 0, 'f', 3);
 }
 
-void branche(Tpilote& slot, int voie, const char* expression) {
-    chargepilote(slot, FIXTURE_TOUTESVOIES);
-    slot.pilote = FIXTURE_TOUTESVOIES;
-    slot.utilise = true;
-    slot.numvoie = voie;
-    slot.chfonction = expression;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,9 +61,9 @@ int main(int argc, char** argv) {
     constexpr std::size_t fenetre = 100;
 
     reinitialisetout();
-    branche(P, 1, "2*xp+1");
-    branche(A, 2, "xa*xp");
-    branche(S, 3, "SIN(xs)");
+    essai::branche(P, FIXTURE_TOUTESVOIES, 1, "2*xp+1");
+    essai::branche(A, FIXTURE_TOUTESVOIES, 2, "xa*xp");
+    essai::branche(S, FIXTURE_TOUTESVOIES, 3, "SIN(xs)");
     nbmaxmesures = points;
     intervalle = pas;
 

@@ -1,4 +1,4 @@
-// A temporary folder for a test, removed afterwards.
+// A temporary folder for a test, a benchmark or a fuzz target, removed afterwards.
 #pragma once
 
 #include <filesystem>
@@ -8,12 +8,20 @@
 
 #include <stdlib.h>
 
+namespace essai {
+
+// Makes a new private folder "<prefixe>-XXXXXX" in $TMPDIR (else the system's temporary folder);
+// aborts when it cannot, as nothing of a test would make sense without it.
+inline std::filesystem::path creedossier(std::string_view prefixe = "tavrilog") {
+    std::string modele =
+        (std::filesystem::temp_directory_path() / (std::string(prefixe) + "-XXXXXX")).string();
+    if (!::mkdtemp(modele.data())) ::abort();
+    return modele;
+}
+
 class Dossier {
 public:
-    Dossier() {
-        std::string modele = (std::filesystem::temp_directory_path() / "tavrilog-XXXXXX").string();
-        chemin_ = mkdtemp(modele.data());
-    }
+    explicit Dossier(std::string_view prefixe = "tavrilog") : chemin_(creedossier(prefixe)) {}
     ~Dossier() {
         std::error_code e;
         std::filesystem::remove_all(chemin_, e);
@@ -35,3 +43,5 @@ public:
 private:
     std::filesystem::path chemin_;
 };
+
+} // namespace essai
