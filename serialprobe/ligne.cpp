@@ -62,14 +62,14 @@ void applique(std::vector<Voie>& voies, const std::vector<Champ>& champs,
         std::size_t n = voies.size();
         if (!c.etiquette.empty()) {
             for (std::size_t k = 0; k < voies.size(); ++k)
-                if (voies[k].etiquetee && voies[k].nom == c.etiquette) n = k;
+                if (voies[k].etiquette == c.etiquette) n = k;
         } else if (i < voies.size()) {
             n = i;
         }
         if (n == voies.size()) {
             Voie v;
-            v.etiquetee = !c.etiquette.empty();
-            v.nom = v.etiquetee ? c.etiquette : "valeur " + std::to_string(n + 1);
+            v.etiquette = c.etiquette;
+            v.nom = c.etiquette.empty() ? "valeur " + std::to_string(n + 1) : c.etiquette;
             // A name is at least two characters: a one-letter label gets a blank after it.
             if (v.nom.size() < 2) v.nom += ' ';
             voies.push_back(std::move(v));

@@ -25,7 +25,7 @@ bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs);
 // shrinks or reorders. Labelled fields find their channel by label, unlabelled ones by position.
 struct Voie {
     std::string nom;
-    bool etiquetee = false;
+    std::string etiquette; // the label that finds it, empty for a channel found by position
     double valeur = 0;
     std::chrono::steady_clock::time_point quand{};
 };

@@ -74,6 +74,8 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5") << "unlabelled fields go by position";
     ligne("p:7");
     EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =7") << "names have two characters at least";
+    ligne("p:8");
+    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =8") << "a short label still finds its channel";
 }
 
 TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
