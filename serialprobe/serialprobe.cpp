@@ -46,18 +46,18 @@ struct Etat {
     std::thread fil;
     int reveil[2] = {-1, -1}; // a pipe that wakes the thread from poll
     bool arret = false;
-    bool reouvre = false;     // calibration asked to reopen the port
-    int ouvertures = 0;       // attempts to open the port so far
-    int lignes = 0;           // lines of numbers read so far
+    bool reouvre = false; // calibration asked to reopen the port
+    int ouvertures = 0;   // attempts to open the port so far
+    int lignes = 0;       // lines of numbers read so far
     Horloge::time_point debut = Horloge::now();
-    int fd = -1;              // the open port, written under the lock
+    int fd = -1; // the open port, written under the lock
     std::string port;
     long baud = 9600;
-    std::string raison;       // why the port is not open, empty when it is
+    std::string raison; // why the port is not open, empty when it is
     std::vector<serie::Voie> voies;
     double sa[nombresa] = {};
     int sb[nombresb] = {};
-    std::string tampon;       // every text answer, valid until the next call
+    std::string tampon; // every text answer, valid until the next call
 };
 
 Etat* etat = nullptr;
@@ -157,9 +157,9 @@ speed_t vitesse(long baud) {
     static const struct {
         long baud;
         speed_t code;
-    } table[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},     {9600, B9600},
-                 {19200, B19200},   {38400, B38400},   {57600, B57600},   {115200, B115200},
-                 {230400, B230400}, {460800, B460800}, {500000, B500000}, {921600, B921600},
+    } table[] = {{1200, B1200},       {2400, B2400},      {4800, B4800},     {9600, B9600},
+                 {19200, B19200},     {38400, B38400},    {57600, B57600},   {115200, B115200},
+                 {230400, B230400},   {460800, B460800},  {500000, B500000}, {921600, B921600},
                  {1000000, B1000000}, {2000000, B2000000}};
     for (const auto& t : table)
         if (t.baud == baud) return t.code;
@@ -296,9 +296,8 @@ void envoie(Etat& e, const std::string& ligne) {
 // Waits (bounded) for the first line of numbers after the port opened; the caller holds the
 // lock.
 void attendvoies(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentevoies, [&] {
-        return e.lignes > 0 || (e.ouvertures > 0 && e.fd < 0);
-    });
+    e.cv.wait_until(verrou, e.debut + attentevoies,
+                    [&] { return e.lignes > 0 || (e.ouvertures > 0 && e.fd < 0); });
 }
 
 const char* nomvoie(int32_t voie) {
@@ -321,7 +320,7 @@ double valeur(int32_t voie) {
 
 int32_t voiede(double voie) {
     return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
-                                                         : -1;
+                                                        : -1;
 }
 
 std::string nomsortie(const char* prefixe, int32_t voie, int n) {
@@ -522,9 +521,8 @@ const char* PILOTE_STD calibration(const char* argument) {
     verrou.unlock();
     reveille(e);
     verrou.lock();
-    e.cv.wait_for(verrou, attentevoies, [&] {
-        return e.ouvertures > ouvertures && (e.lignes > lignes || e.fd < 0);
-    });
+    e.cv.wait_for(verrou, attentevoies,
+                  [&] { return e.ouvertures > ouvertures && (e.lignes > lignes || e.fd < 0); });
     std::string r;
     for (const serie::Voie& v : e.voies)
         r += (r.empty() ? "" : " ; ") + v.nom;

@@ -37,19 +37,19 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto attentebalayage = 4s;   // the first calls wait this long for the first scan
-constexpr auto attentemesure = 1s;     // the first read of a channel waits this long for a sample
-constexpr auto silence = 5s;           // a channel silent this long answers NaN
-constexpr auto reessai = 5s;           // missing or silent devices are looked for again this often
-constexpr uint64_t cadence = 10;       // samples per second where the device takes a rate
+constexpr auto attentebalayage = 4s; // the first calls wait this long for the first scan
+constexpr auto attentemesure = 1s;   // the first read of a channel waits this long for a sample
+constexpr auto silence = 5s;         // a channel silent this long answers NaN
+constexpr auto reessai = 5s;         // missing or silent devices are looked for again this often
+constexpr uint64_t cadence = 10;     // samples per second where the device takes a rate
 
 struct Voie {
     std::string cle; // specification, device rank and channel name: keeps its number on rescans
     std::string nom;
     double valeur = NAN;
     Horloge::time_point quand{};
-    bool recu = false;    // has delivered a sample since its device was opened
-    bool present = false; // its device was found at the last scan
+    bool recu = false;     // has delivered a sample since its device was opened
+    bool present = false;  // its device was found at the last scan
     bool attendue = false; // a read already waited for its first sample
 };
 
@@ -57,9 +57,9 @@ struct Etat {
     std::mutex m;
     std::condition_variable cv;
     std::thread fil;
-    bool arret = false;   // the library is being unloaded
-    bool rescan = false;  // calibration asked for a new scan
-    int balayages = 0;    // scans completed
+    bool arret = false;  // the library is being unloaded
+    bool rescan = false; // calibration asked for a new scan
+    int balayages = 0;   // scans completed
     Horloge::time_point debut = Horloge::now();
     std::vector<Voie> voies;
     int nappareils = 0;
@@ -137,8 +137,8 @@ std::vector<std::string> specifications() {
         dossier = x;
     else if (const char* h = std::getenv("HOME"))
         dossier = std::string(h) + "/.config";
-    for (const std::string& f : {std::string("sigrokprobe.conf"),
-                                 dossier + "/tavrilog/sigrokprobe.conf"}) {
+    for (const std::string& f :
+         {std::string("sigrokprobe.conf"), dossier + "/tavrilog/sigrokprobe.conf"}) {
         std::ifstream fichier(f);
         if (!fichier) continue;
         for (std::string ligne; std::getline(fichier, ligne);) {
@@ -315,8 +315,8 @@ void balaie(Travail& t) {
         g_slist_free(options);
         if (pilote && erreur.empty()) t.utilises.insert(pilote);
         if (erreur.empty() && !liste)
-            erreur = connexion.empty() ? "aucun appareil trouvé"
-                                       : "rien n'a répondu sur " + connexion;
+            erreur =
+                connexion.empty() ? "aucun appareil trouvé" : "rien n'a répondu sur " + connexion;
         if (!erreur.empty()) {
             for (auto& r : modele.reglages)
                 g_variant_unref(r.second);
@@ -553,7 +553,7 @@ VARIANTES(ea, int32_t, int32_t)
 
 static int32_t voiede(double voie) {
     return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
-                                                         : -1;
+                                                        : -1;
 }
 
 double PILOTE_STD eadouble(double voie) {

@@ -90,8 +90,7 @@ TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
     ajoute("12345678901234567");
     ajoute("890\n5\n\n");
     ajoute("1234567890123456\n");
-    EXPECT_EQ(lignes,
-              (std::vector<std::string>{"1,2", "3,4", "5", "", "1234567890123456"}));
+    EXPECT_EQ(lignes, (std::vector<std::string>{"1,2", "3,4", "5", "", "1234567890123456"}));
 }
 
 TEST(Textenombre, ProgramsValueText) {
@@ -99,9 +98,16 @@ TEST(Textenombre, ProgramsValueText) {
         double valeur;
         const char* texte;
     } cas[] = {
-        {0, "0"},          {2.5, "2.5"},          {-0.125, "-0.125"},    {1.0 / 3, "0.333333333333333"},
-        {1e-5, "0.00001"}, {1.5e-7, "1.5E-7"},    {123456789012345, "123456789012345"},
-        {2e15, "2E15"},    {100, "100"},          {NAN, "NAN"},
+        {0, "0"},
+        {2.5, "2.5"},
+        {-0.125, "-0.125"},
+        {1.0 / 3, "0.333333333333333"},
+        {1e-5, "0.00001"},
+        {1.5e-7, "1.5E-7"},
+        {123456789012345, "123456789012345"},
+        {2e15, "2E15"},
+        {100, "100"},
+        {NAN, "NAN"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(textenombre(c.valeur), c.texte) << c.texte;
