@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libmuparser-dev
+  libsigrok-dev
   xvfb xauth xdotool python3
   clang-format locales x11-utils
 )

@@ -1,0 +1,42 @@
+// Helpers shared by the instrument tests.
+#pragma once
+
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+// Threads of this process now.
+inline int nombrefils() {
+    int n = 0;
+    if (DIR* d = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(d))
+            n += e->d_name[0] != '.';
+        closedir(d);
+    }
+    return n;
+}
+
+// Waits until `condition()` holds, `delai` at most; answers whether it held.
+template <class F> bool attends(F condition, std::chrono::milliseconds delai) {
+    const auto fin = std::chrono::steady_clock::now() + delai;
+    for (;;) {
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() > fin) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// An empty configuration folder, so that the machine's own configuration files play no part.
+inline std::string configurationvide() {
+    static const std::string dossier = [] {
+        std::string modele =
+            (std::filesystem::temp_directory_path() / "tavrilog-instruments-XXXXXX").string();
+        return std::string(mkdtemp(modele.data()));
+    }();
+    setenv("XDG_CONFIG_HOME", dossier.c_str(), 1);
+    return dossier;
+}

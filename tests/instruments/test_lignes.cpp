@@ -1,0 +1,116 @@
+// The text side of serialprobe: lines as boards print them, channels they name, number texts.
+#include "ligne.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace serie;
+
+std::string montre(const std::vector<Champ>& champs) {
+    std::string s;
+    for (const Champ& c : champs)
+        s += (s.empty() ? "" : "|") + c.etiquette + "=" + textenombre(c.valeur);
+    return s;
+}
+
+TEST(Decoupeligne, FieldsAndLabels) {
+    const struct {
+        const char* ligne;
+        const char* attendu; // "" when the line is not a line of numbers
+    } cas[] = {
+        {"1.5,2,-3", "=1.5|=2|=-3"},
+        {"1.5;2\t3 4", "=1.5|=2|=3|=4"},
+        {"  12 , 3e2 ", "=12|=300"},
+        {"temp:21.5,hum=40", "temp=21.5|hum=40"},
+        {"temp: 21.5 hum: 40", "temp=21.5|hum=40"},
+        {"a:1 2 b=3", "a=1|=2|b=3"},
+        {"+2.5E-3", "=0.0025"},
+        {"", ""},
+        {" , ;", ""},
+        {"1,2,x", ""},
+        {"1,2.5.1", ""},
+        {"temp:", ""},
+        {":3", ""},
+        {"1,2 garbage", ""},
+        {"1,0x10", ""},
+        {"1,2,", "=1|=2"},
+        {"1,,2", "=1|=2"},
+        {"1,2,inf", ""},
+        {"1,2,nan", ""},
+    };
+    std::vector<Champ> champs;
+    for (const auto& c : cas) {
+        EXPECT_EQ(decoupeligne(c.ligne, champs), *c.attendu != 0) << c.ligne;
+        EXPECT_EQ(montre(champs), c.attendu) << c.ligne;
+    }
+}
+
+TEST(Applique, ListGrowsNeverShrinksNorReorders) {
+    std::vector<Voie> voies;
+    std::vector<Champ> champs;
+    const auto t = std::chrono::steady_clock::now();
+    const auto ligne = [&](const char* texte) {
+        ASSERT_TRUE(decoupeligne(texte, champs)) << texte;
+        applique(voies, champs, t);
+    };
+    const auto noms = [&] {
+        std::string s;
+        for (const Voie& v : voies)
+            s += (s.empty() ? "" : "|") + v.nom + "=" + textenombre(v.valeur);
+        return s;
+    };
+    ligne("temp:21.5,hum:40");
+    EXPECT_EQ(noms(), "temp=21.5|hum=40");
+    ligne("hum:41 temp:22");
+    EXPECT_EQ(noms(), "temp=22|hum=41") << "labels find their channel wherever they stand";
+    ligne("temp:23");
+    EXPECT_EQ(noms(), "temp=23|hum=41") << "a shorter line keeps the other values";
+    ligne("1,2,3.5");
+    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5") << "unlabelled fields go by position";
+    ligne("p:7");
+    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =7") << "names have two characters at least";
+    ligne("p:8");
+    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =8") << "a short label still finds its channel";
+}
+
+TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
+    Decoupeur d(16);
+    std::vector<std::string> lignes;
+    const auto ajoute = [&](std::string_view octets) {
+        d.ajoute(octets, [&](std::string_view l) { lignes.emplace_back(l); });
+    };
+    ajoute("1,2\r\n3,");
+    ajoute("4\n");
+    ajoute(std::string(40, '9') + "\n");
+    ajoute("12345678901234567");
+    ajoute("890\n5\n\n");
+    ajoute("1234567890123456\n");
+    EXPECT_EQ(lignes, (std::vector<std::string>{"1,2", "3,4", "5", "", "1234567890123456"}));
+}
+
+TEST(Textenombre, ProgramsValueText) {
+    const struct {
+        double valeur;
+        const char* texte;
+    } cas[] = {
+        {0, "0"},
+        {2.5, "2.5"},
+        {-0.125, "-0.125"},
+        {1.0 / 3, "0.333333333333333"},
+        {1e-5, "0.00001"},
+        {1.5e-7, "1.5E-7"},
+        {123456789012345, "123456789012345"},
+        {2e15, "2E15"},
+        {100, "100"},
+        {NAN, "NAN"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(textenombre(c.valeur), c.texte) << c.texte;
+}
+
+} // namespace

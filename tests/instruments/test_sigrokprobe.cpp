@@ -1,0 +1,158 @@
+// sigrokprobe.so on libsigrok's demo device: by dlopen, through the program's own binding, and
+// through the built tavrilog-cli; configurations naming no device that answers.
+#include "lance.h"
+#include "outils.h"
+#include "upilotes.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Noms = std::vector<std::string>;
+
+const Noms demo{"Demo device A0", "Demo device A1", "Demo device A2", "Demo device A3",
+                "Demo device A4"};
+
+TEST(Sigrokprobe, ProgramBindsTheDemoDevice) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo", 1);
+    Tpilote p(Genre::mesure), a(Genre::mesure);
+    chargepilote(p, SIGROKPROBE);
+    chargepilote(a, SIGROKPROBE);
+    ASSERT_NE(p.hpilote, nullptr) << dernierreurchargement();
+    EXPECT_EQ(listevoies(p), demo);
+    EXPECT_EQ(titrede(p), "sigrok (1 appareil)");
+    const std::string detail = detailde(p);
+    EXPECT_NE(detail.find("0.5.2"), std::string::npos) << detail;
+    EXPECT_NE(detail.find("Demo device"), std::string::npos) << detail;
+    EXPECT_TRUE(p.calibrable);
+
+    // Two slots read two channels of the one instrument; values move and stay within ±10.
+    p.utilise = a.utilise = true;
+    p.numvoie = 1; // a sine
+    a.numvoie = 4;
+    std::vector<double> vus;
+    for (int i = 0; i < 12; ++i) {
+        for (double x : {lirex(p), lirex(a)}) {
+            EXPECT_FALSE(std::isnan(x));
+            EXPECT_LE(std::fabs(x), 10.0) << x;
+        }
+        vus.push_back(lirex(p));
+        std::this_thread::sleep_for(100ms);
+    }
+    std::sort(vus.begin(), vus.end());
+    EXPECT_GT(vus.back() - vus.front(), 0.5) << "the value changes over time";
+
+    // A value call never waits once samples flow.
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1000; ++i)
+        lirex(p);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 100ms);
+
+    // Rescan: the channels keep their numbers, and the answer names them.
+    const std::string reponse = calibre(p, "qlsj");
+    EXPECT_NE(reponse.find("Demo device A4"), std::string::npos) << reponse;
+    EXPECT_EQ(listevoies(p), demo);
+    EXPECT_TRUE(attends([&] { return !std::isnan(lirex(p)); }, 2s));
+    EXPECT_EQ(nomvoie(p, 5), "");
+}
+
+// Loaded and unloaded repeatedly: each load starts a thread and a libsigrok context, each unload
+// stops the acquisition, ends the context (and the USB event thread it started) and joins the
+// thread. libsigrok itself is kept loaded, as the program's own dependencies would be: its and
+// GLib's one-time allocations then stay reachable instead of leaking at each unload.
+TEST(Sigrokprobe, LoadsAndUnloadsRepeatedly) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo", 1);
+    ASSERT_NE(dlopen(LIBSIGROK, RTLD_NOW | RTLD_NODELETE), nullptr) << dlerror();
+    const int fils = nombrefils();
+    for (int i = 0; i < 5; ++i) {
+        void* h = dlopen(SIGROKPROBE, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(h, nullptr) << dlerror();
+        auto nom = reinterpret_cast<pilote_nom_t>(dlsym(h, "stdnead"));
+        auto valeur = reinterpret_cast<pilote_lecture_t>(dlsym(h, "stdead"));
+        ASSERT_TRUE(nom && valeur);
+        EXPECT_STREQ(nom(0), "Demo device A0");
+        if (i % 2 == 0) {
+            EXPECT_LE(std::fabs(valeur(0)), 10.0);
+        }
+        ASSERT_EQ(dlclose(h), 0);
+        EXPECT_EQ(nombrefils(), fils) << "no thread outlives the library, load " << i;
+    }
+}
+
+Resultat cli(const std::vector<std::string>& arguments, const std::string& dossier = {}) {
+    return lance(TAVRILOG_CLI, arguments, {}, dossier);
+}
+
+TEST(SigrokprobeCli, ListsTheDemoDevice) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo", 1);
+    const Resultat r = cli({"driver", SIGROKPROBE});
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_NE(r.sortie.find("title: sigrok (1 appareil)\n"), std::string::npos) << r.sortie;
+    EXPECT_NE(r.sortie.find("analog inputs: 5\n  0 Demo device A0 = "), std::string::npos)
+        << r.sortie;
+    EXPECT_NE(r.sortie.find("\n  4 Demo device A4 = "), std::string::npos) << r.sortie;
+    EXPECT_EQ(r.sortie.find("NAN"), std::string::npos) << r.sortie;
+}
+
+TEST(SigrokprobeCli, DevicesThatDoNotAnswer) {
+    configurationvide();
+    const struct {
+        const char* devices;
+        const char* raison;
+    } cas[] = {
+        {"frobnicator", "pilote « frobnicator » inconnu de libsigrok"},
+        {"uni-t-ut61e:conn=1a86.e008", "rien n'a répondu sur 1a86.e008"},
+        {"demo:frob=1", "réglage « frob » inconnu de libsigrok"},
+    };
+    for (const auto& c : cas) {
+        setenv("SIGROKPROBE_DEVICES", c.devices, 1);
+        const auto debut = std::chrono::steady_clock::now();
+        const Resultat r = cli({"driver", SIGROKPROBE});
+        EXPECT_LT(std::chrono::steady_clock::now() - debut, 4500ms) << c.devices;
+        EXPECT_EQ(r.statut, 0) << c.devices;
+        EXPECT_NE(r.sortie.find("title: sigrok (0 appareil)\n"), std::string::npos) << r.sortie;
+        EXPECT_NE(r.sortie.find(std::string(c.raison)), std::string::npos) << r.sortie;
+        EXPECT_NE(r.sortie.find("analog inputs: 0\n"), std::string::npos) << r.sortie;
+    }
+}
+
+// The configuration file of the working folder names the devices when the environment does not.
+TEST(SigrokprobeCli, ConfigurationFileAndRecordedSeries) {
+    const std::string dossier = configurationvide();
+    unsetenv("SIGROKPROBE_DEVICES");
+    std::ofstream(dossier + "/sigrokprobe.conf") << "# the bench\n\ndemo\nfrobnicator\n";
+    std::ofstream(dossier + "/essai.cfg")
+        << "pilotep=" SIGROKPROBE "\nnumvoiep=1\nchfonctionp=xp\nnbmaxmesures=4\n"
+           "intervalle=0.2\n";
+    const Resultat r = cli({"record", "essai.cfg"}, dossier);
+    EXPECT_EQ(r.statut, 0) << r.erreurs;
+    int lignes = 0;
+    for (std::size_t debut = 0, fin; (fin = r.sortie.find('\n', debut)) != std::string::npos;
+         debut = fin + 1, ++lignes) {
+        const std::string ligne = r.sortie.substr(debut, fin - debut);
+        const std::string champ = ligne.substr(ligne.rfind('\t') + 1);
+        double x = NAN;
+        const auto f = std::from_chars(champ.data(), champ.data() + champ.size(), x);
+        EXPECT_TRUE(f.ec == std::errc() && std::fabs(x) <= 10) << ligne;
+    }
+    EXPECT_EQ(lignes, 4) << r.sortie;
+    // The same folder through the driver command: the file's second line is reported.
+    const Resultat d = cli({"driver", SIGROKPROBE}, dossier);
+    EXPECT_NE(d.sortie.find("frobnicator : pilote"), std::string::npos) << d.sortie;
+    EXPECT_NE(d.sortie.find("analog inputs: 5\n"), std::string::npos) << d.sortie;
+}
+
+} // namespace
