@@ -23,7 +23,7 @@ struct Cas {
     const char* nom;
     std::string contenu;
     Points p, a, s;
-    const char* erreur = nullptr;         // message when the reading stops ("*": any message)
+    const char* erreur = nullptr;         // message of the first skipped row ("*": any message)
     std::vector<std::string> titres = {}; // x, left, right when a title line
 };
 
@@ -62,15 +62,15 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {{3, 5}},
          {{3, 6}}},
         {"blanks around numbers", " 1 ; 2 \n", {{1, 2}}, {}, {}},
-        {"a non-number stops at its field, keeping the points before it",
+        {"a non-number skips its row, and the reading goes on",
          "1;2;3\n5;abc\n7;8\n",
-         {{1, 2}},
+         {{1, 2}, {7, 8}},
          {{1, 3}},
          {},
          "\"abc\" is an invalid float"},
         {"the message quotes the field as converted",
          "1;2;3,5+\n",
-         {{1, 2}},
+         {},
          {},
          {},
          "\"3.5+\" is an invalid float"},
@@ -87,7 +87,7 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {},
          "\"\xc9\xe9\" is an invalid float"},
         {"empty file", "", {}, {}, {}},
-        {"binary junk stops at its first field",
+        {"binary junk skips its row",
          std::string("\0\x01\xff;\x7f\0\0\n1;2", 10),
          {},
          {},
@@ -108,17 +108,10 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
             Tableau t;
             Lecteurdonnees lecteur =
                 morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(c.contenu);
-            if (c.erreur) {
-                try {
-                    lecteur.litout(t);
-                    ADD_FAILURE() << nom << ": no error";
-                } catch (const std::invalid_argument& e) {
-                    if (std::string(c.erreur) != "*") {
-                        EXPECT_EQ(std::string(e.what()), c.erreur) << nom;
-                    }
-                }
-            } else {
-                EXPECT_NO_THROW(lecteur.litout(t)) << nom;
+            EXPECT_NO_THROW(lecteur.litout(t)) << nom;
+            EXPECT_EQ(lecteur.bilan().sautes, c.erreur ? 1u : 0u) << nom;
+            if (c.erreur && std::string(c.erreur) != "*") {
+                EXPECT_EQ(lecteur.bilan().premier.message, c.erreur) << nom;
             }
             EXPECT_TRUE(lecteur.fini()) << nom;
             EXPECT_EQ(points(t.clsp), c.p) << nom;
@@ -166,12 +159,9 @@ TEST(Lecteurdonnees, HugeLineGivesAShortMessage) {
     const std::string ligne(10'000'000, '7');
     Tableau t;
     Lecteurdonnees lecteur("1;2\n" + ligne + "x;1\n");
-    try {
-        lecteur.litout(t);
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_LT(std::string(e.what()).size(), 200u);
-        EXPECT_EQ(std::string(e.what()).rfind("\"777", 0), 0u);
-    }
+    lecteur.litout(t);
+    const std::string message = lecteur.bilan().premier.message;
+    EXPECT_LT(message.size(), 200u);
+    EXPECT_EQ(message.rfind("\"777", 0), 0u);
     EXPECT_EQ(t.clsp.taille(), 1u);
 }
