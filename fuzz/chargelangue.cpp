@@ -1,4 +1,4 @@
-// Any bytes as a language file: the 82 keys stay the 82 keys, and every text is either built in
+// Any bytes as a language file: the keys stay the keys, and every text is either built in
 // or taken from one line of the file.
 #include "fichiertemp.h"
 
@@ -19,12 +19,14 @@ std::size_t longueurtotale() {
 }
 
 std::size_t integres;
+std::size_t nbcles;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     reinitialiselangue();
     integres = longueurtotale();
+    nbcles = cleslangue().size();
     return 0;
 }
 
@@ -34,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         chargelangue(fuzz::ecristemp(octets, taille));
     } catch (const std::runtime_error&) {
     }
-    if (cleslangue().size() != 82 || longueurtotale() > integres + taille) std::abort();
+    if (cleslangue().size() != nbcles || longueurtotale() > integres + taille) std::abort();
     return 0;
 }
