@@ -32,18 +32,31 @@ long statut(const char* cle) {
     return 0;
 }
 
-std::string fichier(bool pointvirgule) {
-    const auto chemin = dossier / (pointvirgule ? "pointvirgule.csv" : "virgule.csv");
+// The files of the import benchmark, a million rows of a time and three values each:
+// 0 ',' with decimal points, 1 ';' with decimal commas, 2 columns separated by blanks,
+// 3 a first column of ISO date-times (a row every millisecond) and ','.
+std::string fichier(int forme) {
+    static const char* const noms[] = {"virgule.csv", "pointvirgule.csv", "blancs.txt",
+                                       "dates.csv"};
+    const auto chemin = dossier / noms[forme];
     if (!std::filesystem::exists(chemin)) {
         std::string s;
         s.reserve(50u << 20);
-        const char sep = pointvirgule ? ';' : ',';
+        const char sep = forme == 1 ? ';' : forme == 2 ? ' ' : ',';
         for (int i = 0; i < 1'000'000; ++i) {
-            std::string ligne = std::to_string(i * 0.001) + sep +
-                                std::to_string(1.0 + i % 997 * 0.0137) + sep +
+            std::string temps = std::to_string(i * 0.001);
+            if (forme == 3) {
+                // Leading zeros: the digits of 100 + n or 1000 + n after the first.
+                const auto chiffres = [](int n, int base) { return std::to_string(base + n).substr(1); };
+                const int sec = i / 1000;
+                temps = "2026-12-16 " + chiffres(10 + sec / 3600, 100) + ":" +
+                        chiffres(sec / 60 % 60, 100) + ":" + chiffres(sec % 60, 100) + "." +
+                        chiffres(i % 1000, 1000);
+            }
+            std::string ligne = temps + sep + std::to_string(1.0 + i % 997 * 0.0137) + sep +
                                 std::to_string(-2.5 + i % 331 * 0.021) + sep +
                                 std::to_string(i % 13 * 10.125) + "\r\n";
-            if (pointvirgule)
+            if (forme == 1)
                 for (char& c : ligne)
                     if (c == '.') c = ',';
             s += ligne;
@@ -54,7 +67,7 @@ std::string fichier(bool pointvirgule) {
 }
 
 void Import(benchmark::State& etat) {
-    const std::string chemin = fichier(etat.range(0) != 0);
+    const std::string chemin = fichier(static_cast<int>(etat.range(0)));
     const auto taille = static_cast<long>(std::filesystem::file_size(chemin));
     long croissance = 0;
     for (auto _ : etat) {
@@ -69,11 +82,11 @@ void Import(benchmark::State& etat) {
     etat.counters["peak_growth_MB"] = static_cast<double>(croissance) / 1024;
     etat.counters["allowed_MB"] = static_cast<double>(taille + 32L * 3'000'000) / (1024.0 * 1024.0);
 }
-BENCHMARK(Import)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Import)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Replot(benchmark::State& etat) {
     std::unique_ptr<TFrepere> f(creerepere());
-    f->importe(fichier(false));
+    f->importe(fichier(0));
     f->show();
     for (auto _ : etat)
         f->Chart1->replot(QCustomPlot::rpImmediateRefresh);
