@@ -530,8 +530,9 @@ void Lecteurdonnees::rang(Tableau& tableau, std::string_view l) {
     if (l.size() < 3) return;
     std::string_view f[4];
     std::string_view* const champ = maxcolonne <= 4 ? f : champs.data();
-    const std::size_t n = decoupe(l, separateur, maxcolonne, avecdates,
-                                  [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
+    const std::size_t n =
+        decoupe(l, separateur, maxcolonne, avecdates,
+                [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
     double x = 0;
     double y[3];
     std::size_t nb = 0; // values read, the series in order; a missing later column adds no point

@@ -47,7 +47,9 @@ std::string fichier(int forme) {
             std::string temps = std::to_string(i * 0.001);
             if (forme == 3) {
                 // Leading zeros: the digits of 100 + n or 1000 + n after the first.
-                const auto chiffres = [](int n, int base) { return std::to_string(base + n).substr(1); };
+                const auto chiffres = [](int n, int base) {
+                    return std::to_string(base + n).substr(1);
+                };
                 const int sec = i / 1000;
                 temps = "2026-12-16 " + chiffres(10 + sec / 3600, 100) + ":" +
                         chiffres(sec / 60 % 60, 100) + ":" + chiffres(sec % 60, 100) + "." +

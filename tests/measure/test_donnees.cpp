@@ -87,12 +87,7 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {},
          "\"\xc9\xe9\" is an invalid float"},
         {"empty file", "", {}, {}, {}},
-        {"binary junk skips its row",
-         std::string("\0\x01\xff;\x7f\0\0\n1;2", 10),
-         {},
-         {},
-         {},
-         "*"},
+        {"binary junk skips its row", std::string("\0\x01\xff;\x7f\0\0\n1;2", 10), {}, {}, {}, "*"},
     };
     // Each case read from memory, and from a file in pieces small enough to split every line
     // end (a CR LF pair across two pieces included).
@@ -217,19 +212,14 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {{0, 2}},
          {},
          {"Time (s)", "U \"1\"", "a,b"}},
-        {"an unclosed quote is text",
-         "\"t;x\n1;2\n",
-         {{1, 2}},
+        {"an unclosed quote is text", "\"t;x\n1;2\n", {{1, 2}}, {}, {}, {"\"t", "x"}},
+        {"byte-order mark before titles", "\xEF\xBB\xBFt;U\n1;2\n", {{1, 2}}, {}, {}, {"t", "U"}},
+        {"byte-order mark before data",
+         "\xEF\xBB\xBF"
+         "1;2\n3;4\n",
+         {{1, 2}, {3, 4}},
          {},
-         {},
-         {"\"t", "x"}},
-        {"byte-order mark before titles",
-         "\xEF\xBB\xBFt;U\n1;2\n",
-         {{1, 2}},
-         {},
-         {},
-         {"t", "U"}},
-        {"byte-order mark before data", "\xEF\xBB\xBF" "1;2\n3;4\n", {{1, 2}, {3, 4}}, {}, {}},
+         {}},
         {"a units line joins the titles",
          "Temps;Tension;Courant;P\ns;V;;[W]\n0;1;2;3\n",
          {{0, 1}},
@@ -314,7 +304,8 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
             Lecteurdonnees lecteur =
                 morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(f.contenu);
             std::vector<std::pair<std::size_t, std::string>> sautes;
-            lecteur.quandsaute([&](const Rangsaute& r) { sautes.emplace_back(r.ligne, r.message); });
+            lecteur.quandsaute(
+                [&](const Rangsaute& r) { sautes.emplace_back(r.ligne, r.message); });
             lecteur.entete();
             EXPECT_EQ(lecteur.atitres(), !f.titres.empty()) << nom;
             if (!f.titres.empty()) {
@@ -345,8 +336,8 @@ TEST(Lecteurdonnees, ColumnsAreKnownBeforeThePointsAndTheChoiceIsChecked) {
     EXPECT_EQ(lecteur.titrescolonnes()[1], "U1 (V)");
     EXPECT_EQ(lecteur.titredroit(), "U2 (mV)");
     EXPECT_EQ(lecteur.ligne(), 3u); // the head ends before the first data line
-    for (const std::vector<std::size_t>& mauvais : std::vector<std::vector<std::size_t>>{
-             {}, {1}, {6}, {2, 3, 4, 5}, {3, 3}})
+    for (const std::vector<std::size_t>& mauvais :
+         std::vector<std::vector<std::size_t>>{{}, {1}, {6}, {2, 3, 4, 5}, {3, 3}})
         EXPECT_THROW(lecteur.choisitcolonnes(mauvais), std::invalid_argument);
     lecteur.choisitcolonnes({5, 2});
     EXPECT_EQ(lecteur.titrex(), "t");
