@@ -1,5 +1,5 @@
-// Any bytes as a language file: the 82 keys stay the 82 keys, and every text is either built in
-// or taken from one line of the file. The bytes go to the reader without a file.
+// Any bytes as a language file: the keys stay the keys, and every text is either built in or
+// taken from one line of the file. The bytes go to the reader without a file.
 #include "ulangue.h"
 
 #include <cstdint>
@@ -18,12 +18,14 @@ std::size_t longueurtotale() {
 }
 
 std::size_t integres;
+std::size_t nbcles;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     reinitialiselangue();
     integres = longueurtotale();
+    nbcles = cleslangue().size();
     return 0;
 }
 
@@ -33,6 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         appliquelangue(std::string_view(reinterpret_cast<const char*>(octets), taille));
     } catch (const std::runtime_error&) {
     }
-    if (cleslangue().size() != 82 || longueurtotale() > integres + taille) std::abort();
+    if (cleslangue().size() != nbcles || longueurtotale() > integres + taille) std::abort();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Any bytes as a data file opened for display. The file read whole and the same text read piece
-// by piece, as the window reads it with its progress bar, give the same table, titles and error.
+// by piece, as the window reads it with its progress bar, give the same table and skipped rows.
 #include "fichiertemp.h"
 
 #include "donnees.h"
@@ -23,18 +23,27 @@ bool memetableau(const Tableau& a, const Tableau& b) {
     return memeserie(a.clsp, b.clsp) && memeserie(a.clsa, b.clsa) && memeserie(a.clss, b.clss);
 }
 
+bool memebilan(const Bilandonnees& a, const Bilandonnees& b) {
+    return a.rangs == b.rangs && a.sautes == b.sautes && a.premier.ligne == b.premier.ligne &&
+           a.premier.message == b.premier.message;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
     const std::string& chemin = fuzz::ecristemp(octets, taille);
 
     Tableau entier;
-    std::string erreurentier;
+    Bilandonnees bilanentier;
+    std::size_t colonnes = 0;
     try {
         const Lecteurdonnees lecteur = lisdonnees(chemin, entier);
         if (!lecteur.fini()) std::abort();
-    } catch (const std::invalid_argument& e) {
-        erreurentier = e.what();
+        bilanentier = lecteur.bilan();
+        colonnes = lecteur.nbcolonnes();
+        // Every skipped row is counted, and a row is either read or skipped.
+        if (bilanentier.sautes > 0 && bilanentier.premier.ligne == 0) std::abort();
+        if (lecteur.titrescolonnes().size() != colonnes) std::abort();
     } catch (const std::runtime_error&) {
         std::abort(); // the file exists and is readable
     }
@@ -42,19 +51,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
     // Pieces of a size taken from the input, so that they fall anywhere in a line.
     const std::size_t piece = 1 + (taille ? octets[0] % 64 : 0);
     Tableau morceaux;
-    std::string erreurmorceaux;
     Lecteurdonnees lecteur(std::string(reinterpret_cast<const char*>(octets), taille));
-    try {
-        std::size_t avant = lecteur.lus();
-        while (!lecteur.avance(morceaux, piece)) {
-            if (lecteur.lus() <= avant) std::abort(); // no progress: the window would hang
-            avant = lecteur.lus();
-        }
-    } catch (const std::invalid_argument& e) {
-        erreurmorceaux = e.what();
-        if (!lecteur.fini()) std::abort();
+    std::size_t sautes = 0, derniere = 0;
+    lecteur.quandsaute([&](const Rangsaute& r) {
+        if (r.ligne <= derniere) std::abort(); // in file order, each once
+        derniere = r.ligne;
+        ++sautes;
+    });
+    std::size_t avant = lecteur.lus();
+    while (!lecteur.avance(morceaux, piece)) {
+        if (lecteur.lus() <= avant) std::abort(); // no progress: the window would hang
+        avant = lecteur.lus();
     }
-    if (erreurmorceaux != erreurentier || !memetableau(entier, morceaux)) std::abort();
+    if (!memebilan(bilanentier, lecteur.bilan()) || sautes != bilanentier.sautes) std::abort();
+    if (!memetableau(entier, morceaux)) std::abort();
     if (lecteur.lus() != lecteur.total()) std::abort();
+
+    // The last columns chosen in reverse order give the same rows, or skip the same ones.
+    if (colonnes >= 3) {
+        Lecteurdonnees choisi(std::string(reinterpret_cast<const char*>(octets), taille));
+        choisi.choisitcolonnes({colonnes, colonnes - 1});
+        Tableau t;
+        choisi.litout(t);
+        if (t.clsp.taille() != choisi.bilan().rangs) std::abort();
+    }
     return 0;
 }

@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 82> defauts{{
+constexpr std::array<Defaut, 83> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -105,6 +105,8 @@ constexpr std::array<Defaut, 82> defauts{{
     {"bsav_choixpilotesav", "Choix du pilote SAV"},
     {"lsav_fonctransav", "Fonction de transformation f(xP,xA,xS,xT)"},
     {"cbsav_priseencompte", "Prise en compte ?"},
+    // texts of the program's additions, after the 82 of the menus and dialogs
+    {"depuis", "depuis"}, // bottom axis of an imported date-time column: "t(s) depuis <origin>"
 }};
 
 std::array<std::string, defauts.size()>& valeurs() {

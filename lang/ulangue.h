@@ -1,5 +1,5 @@
-// The replaceable user-interface texts: 82 keys with built-in French values (UTF-8), and the
-// reader of language files.
+// The replaceable user-interface texts: 82 keys with built-in French values (UTF-8), the keys of
+// the program's additions after them, and the reader of language files.
 #pragma once
 
 #include <string>

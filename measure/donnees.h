@@ -1,52 +1,127 @@
-// The reader of data files opened for display: columns x, y1, y2, y3 separated by tabs, ';' or
-// ',', with a decimal point or a decimal comma, with or without a title line. No window needed.
+// The reader of data files opened for display: a time column and value columns separated by tabs,
+// ';', ',' or runs of blanks, with a decimal point or a decimal comma, with or without a title
+// line (and a line of units under it), numbers or titles in double quotes, a time column of
+// numbers or of dates and times. No window needed.
 #pragma once
 
 #include "tableau.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The separator of a file, chosen from its first line: tab, else ';', else ','.
 char separateurdonnees(std::string_view premiereligne);
 // Whether a first line is a title line: it holds an ASCII letter other than E (any case).
 bool lignetitre(std::string_view premiereligne);
 
+// A date and time read from a data file: whole seconds since 1970-01-01 00:00 (UTC when the text
+// gives an offset or "Z", the time as written otherwise) and the fraction of a second.
+struct Instant {
+    std::int64_t secondes = 0;
+    double fraction = 0;
+};
+// Reads a date-time at the start of `texte`: ISO 8601 ("2026-12-16", "2026-12-16 10:00",
+// "2026-12-16T10:00:00.250", followed or not by "Z", "+01:00", "+0100" or "+01") or day first
+// ("16/12/2026", "16/12/2026 10:00", "16/12/2026 10:00:00,5"). Answers how many bytes it took
+// (0 when `texte` does not start with one).
+std::size_t litinstant(std::string_view texte, Instant& instant);
+
+// A data row that was skipped because one of its fields could not be read.
+struct Rangsaute {
+    std::size_t ligne = 0; // line number in the file, from 1
+    std::string message;   // "\"abc\" is an invalid float"
+};
+
+// What an import left out, for the message after it.
+struct Bilandonnees {
+    std::size_t rangs = 0;  // data rows read (each gave at least one point)
+    std::size_t sautes = 0; // rows skipped for an empty or unreadable field
+    Rangsaute premier;      // the first of them (line 0 while none)
+};
+
 // Reads a data file into a table, piece by piece so that a window can show progress and let the
 // user cancel. The text comes whole from memory, or from a file read in pieces of `morceau` bytes
 // so that a large file is never held whole.
+//
+// The head of the file (title line, units line, first data line) is read first, by `entete` or by
+// the first `avance`: between the two a caller can look at the columns and choose which of them
+// become the three series. A row with an empty or unreadable field is skipped whole and counted
+// (see `bilan`); rows whose fields are all empty are skipped without a word, like blank lines.
 class Lecteurdonnees {
 public:
     explicit Lecteurdonnees(std::string texte);
     // Opens the file at `chemin` (used whole). Throws std::runtime_error with the system's message
-    // when it cannot be opened; a read error is thrown by `avance` the same way.
+    // when it cannot be opened; a read error is thrown by `entete` or `avance` the same way.
     static Lecteurdonnees defichier(const std::string& chemin,
                                     std::size_t morceau = std::size_t{1} << 20);
 
+    // Reads the head of the file, up to its first data line (not included); does nothing once
+    // done. Afterwards the columns and titles below are known.
+    void entete();
+    // The columns of the file, the time column first: as many as the title line or the first data
+    // line has fields, whichever is more. Their titles, with the units joined ("Tension (V)"),
+    // empty when the file has no title line.
+    std::size_t nbcolonnes() const { return titrescol.size(); }
+    const std::vector<std::string>& titrescolonnes() const { return titrescol; }
+    // Chooses the value columns that become CLSP, CLSA and CLSS, in that order: one to three file
+    // column numbers, counted from 1 for the time column (so from 2), each at most `nbcolonnes`,
+    // without repeats. Without a choice they are 2, 3 and 4. Reads the head first when needed;
+    // must come before the first point is read. Throws std::invalid_argument on a bad list.
+    void choisitcolonnes(const std::vector<std::size_t>& colonnes);
+    const std::vector<std::size_t>& colonnes() const { return choix; }
+
     // Reads whole lines until at least `octets` more bytes were read or the text ends; answers
-    // true once the text is read to its end. A field that is not a number throws
-    // std::invalid_argument ("\"<field>\" is an invalid float"): the points of earlier fields
-    // stay in the table and the reader is then finished.
+    // true once the text is read to its end. Throws only when the file cannot be read.
     bool avance(Tableau& tableau, std::size_t octets);
     void litout(Tableau& tableau) { avance(tableau, static_cast<std::size_t>(-1)); }
     bool fini() const { return !fichier && position >= tampon.size(); }
     std::size_t lus() const { return consommes + position; }
     std::size_t total() const { return taille; }
+    // The number of the last line read, from 1.
+    std::size_t ligne() const { return numeroligne; }
 
-    // The title line, when the file has one: its first three fields (missing ones empty).
+    // The rows read and skipped so far.
+    const Bilandonnees& bilan() const { return compte; }
+    // Called with each skipped row as it is skipped (for a reader that names them all).
+    void quandsaute(std::function<void(const Rangsaute&)> f) { signale = std::move(f); }
+
+    // The title line, when the file has one: the titles of the time column and of the first two
+    // chosen columns (missing ones empty), units joined.
     bool atitres() const { return titres; }
-    const std::string& titrex() const { return champs[0]; }
-    const std::string& titregauche() const { return champs[1]; }
-    const std::string& titredroit() const { return champs[2]; }
+    const std::string& titrex() const { return titreschoisis[0]; }
+    const std::string& titregauche() const { return titreschoisis[1]; }
+    const std::string& titredroit() const { return titreschoisis[2]; }
+    const std::string& titresupplementaire() const { return titreschoisis[3]; }
+
+    // Whether the time column holds dates and times; they become seconds since the first data
+    // row's, whose text (as written, quotes and blanks removed) is `origine`.
+    bool dates() const { return avecdates; }
+    const std::string& origine() const { return textorigine; }
+    // The bottom axis title: the time column's title; with dates, that title or "t(s)" when it is
+    // empty, then " ", `depuis` (the language text) and " " and the origin.
+    std::string titreabscisse(std::string_view depuis) const;
 
 private:
-    void ligne(Tableau& tableau, std::string_view texte);
+    // Finds the next complete line from `position`, reading more of the file when needed; answers
+    // false at the end of the text. `fin` is where the line ends, `suite` where the next starts.
+    bool lignecomplete(std::size_t& fin, std::size_t& suite);
     // Appends the file's next piece to the text not yet read; closes the file at its end.
     void lisplus();
     void termine();
+    // The head: what the first lines are.
+    void premiereligne(std::string_view l);
+    bool ligneunites(std::string_view l) const;
+    void premierrang(std::string_view l);
+    void fixetitres();
+    // One data row.
+    void rang(Tableau& tableau, std::string_view l);
+    void saute(std::string_view l, std::string message);
 
     std::string tampon; // the text not yet read starts at `position`
     std::size_t position = 0;
@@ -55,13 +130,28 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier{nullptr, std::fclose};
     std::string chemin;
     std::size_t morceau = 0;
-    bool premiere = true;
-    char separateur = ',';
+    std::size_t numeroligne = 0;
+
+    enum class Etape { premiere, unites, donnees, rangs } etape = Etape::premiere;
+    char separateur = ','; // ' ' for runs of blanks
+    bool separateurfixe = false;
     bool titres = false;
-    std::string champs[3];
+    std::string lignetitres, lignesunites; // split once the separator is known
+    std::vector<std::string> titrescol;
+    std::string titreschoisis[4];
+    std::vector<std::size_t> choix{2, 3, 4};
+    std::size_t maxcolonne = 4;
+    std::vector<std::string_view> champs; // the fields of a row, beyond the fourth column
+    bool commence = false;                // rows are being read: the columns are fixed
+
+    bool avecdates = false;
+    Instant debut;
+    std::string textorigine;
+
+    Bilandonnees compte;
+    std::function<void(const Rangsaute&)> signale;
 };
 
 // Reads a data file whole into `tableau` (the path is used whole). Throws std::runtime_error when
-// the file cannot be read, std::invalid_argument on a non-number (the points before it stay in the
-// table). Answers the reader, for its titles.
+// the file cannot be read. Answers the reader, for its titles and its account of skipped rows.
 Lecteurdonnees lisdonnees(const std::string& chemin, Tableau& tableau);

@@ -16,6 +16,7 @@ const char* const aide =
     "  eval [EXPR...]     evaluate expressions (or each line of standard input)\n"
     "  driver FILE        check a driver library and show what it serves\n"
     "  record [FILES...]  record a series from settings files, as a measurement window does\n"
+    "  import FILE        read a data file as \"Ouvrir\" does; print or convert its columns\n"
     "\n"
     "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
     "the options: what follows it is an expression or a file even when it starts with '-'.\n";
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (commande == "eval") return commandeeval(reste);
     if (commande == "driver") return commandedriver(reste);
     if (commande == "record") return commanderecord(reste);
+    if (commande == "import") return commandeimport(reste);
     erreur("tavrilog-cli: unknown command '" + commande + "'\n\n" + aide);
     return 2;
 }

@@ -41,20 +41,34 @@ std::string nombre(double v) {
     return std::string(t, r.ptr);
 }
 
-enum class Forme { virgule, pointvirgule, allerretour };
-
-// A million rows of four columns. allerretour: t goes up to 500 s and back down, a sweep that is
+// The files of the benchmarks, a million rows of a time and three values each: ',' with decimal
+// points; ';' with decimal commas; columns separated by blanks; a first column of ISO date-times
+// (a row every millisecond) and ','; ',' with t going up to 500 s and back down, a sweep that is
 // drawn in file order.
+enum class Forme { virgule, pointvirgule, blancs, dates, allerretour };
+
 std::string fichier(Forme forme) {
-    const char* noms[] = {"virgule.csv", "pointvirgule.csv", "allerretour.csv"};
+    static const char* const noms[] = {"virgule.csv", "pointvirgule.csv", "blancs.txt", "dates.csv",
+                                       "allerretour.csv"};
     const auto chemin = dossier / noms[static_cast<int>(forme)];
     if (!std::filesystem::exists(chemin)) {
         std::string s;
         s.reserve(50u << 20);
-        const char sep = forme == Forme::pointvirgule ? ';' : ',';
+        const char sep = forme == Forme::pointvirgule ? ';' : forme == Forme::blancs ? ' ' : ',';
         for (int i = 0; i < 1'000'000; ++i) {
             const int k = forme == Forme::allerretour && i >= 500'000 ? 999'999 - i : i;
-            std::string ligne = nombre(k * 0.001) + sep + nombre(1.0 + i % 997 * 0.0137) + sep +
+            std::string temps = nombre(k * 0.001);
+            if (forme == Forme::dates) {
+                // Leading zeros: the digits of 100 + n or 1000 + n after the first.
+                const auto chiffres = [](int n, int base) {
+                    return std::to_string(base + n).substr(1);
+                };
+                const int sec = i / 1000;
+                temps = "2026-12-16 " + chiffres(10 + sec / 3600, 100) + ":" +
+                        chiffres(sec / 60 % 60, 100) + ":" + chiffres(sec % 60, 100) + "." +
+                        chiffres(i % 1000, 1000);
+            }
+            std::string ligne = temps + sep + nombre(1.0 + i % 997 * 0.0137) + sep +
                                 nombre(-2.5 + i % 331 * 0.021) + sep + nombre(i % 13 * 10.125) +
                                 "\r\n";
             if (forme == Forme::pointvirgule)
@@ -68,7 +82,7 @@ std::string fichier(Forme forme) {
 }
 
 void Import(benchmark::State& etat) {
-    const std::string chemin = fichier(etat.range(0) != 0 ? Forme::pointvirgule : Forme::virgule);
+    const std::string chemin = fichier(static_cast<Forme>(etat.range(0)));
     const auto taille = static_cast<long>(std::filesystem::file_size(chemin));
     long croissance = 0;
     for (auto _ : etat) {
@@ -83,7 +97,7 @@ void Import(benchmark::State& etat) {
     etat.counters["peak_growth_MB"] = static_cast<double>(croissance) / 1024;
     etat.counters["allowed_MB"] = static_cast<double>(taille + 32L * 3'000'000) / (1024.0 * 1024.0);
 }
-BENCHMARK(Import)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Import)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Three series of a million points: 0, t never goes back (graphs); 1, t goes up and back down
 // (curves in file order).

@@ -22,7 +22,7 @@ private slots:
             cles.insert(std::string(avantsep(ligne, '=')));
             return true;
         });
-        QCOMPARE(lignes, 82);
+        QCOMPARE(lignes, static_cast<int>(cleslangue().size()));
         for (std::string_view cle : cleslangue())
             QVERIFY2(cles.count(std::string(cle)), cle.data());
         QVERIFY(!contenu.starts_with("\xEF\xBB\xBF"));

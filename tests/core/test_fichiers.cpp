@@ -76,7 +76,7 @@ TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
 // Settings and language files are read whole: what might never end (a FIFO, a device) or would
 // fill the memory is refused before a byte is read, and leaves the state as it was.
 TEST(LisFichier, RefusesWhatIsNotABoundedRegularFile) {
-    const Dossier dossier;
+    const essai::Dossier dossier;
     const std::string tube = dossier.chemin("tube.cfg");
     ASSERT_EQ(::mkfifo(tube.c_str(), 0600), 0);
     const std::string gros = dossier.chemin("gros.lng");
@@ -126,7 +126,7 @@ TEST(LisFichier, RefusesWhatIsNotABoundedRegularFile) {
 // The safe write creates its temporary file with the mode the umask leaves of 0666, as any new
 // file, without changing the process's umask; a replaced file keeps its own mode.
 TEST(EcrisFichier, NewFileFollowsTheUmaskAndOldOneKeepsItsMode) {
-    const Dossier dossier;
+    const essai::Dossier dossier;
     const mode_t avant = ::umask(027);
     const std::string neuf = dossier.chemin("neuf.cfg");
     ecrisfichier(neuf, "a\r\n");

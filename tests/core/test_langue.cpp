@@ -18,12 +18,13 @@ protected:
 
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
-    EXPECT_EQ(cles.size(), 82u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 82u);
+    EXPECT_EQ(cles.size(), 83u); // the 82 of the menus and dialogs, then "depuis"
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 83u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
     EXPECT_EQ(tl("fbin_cb_sbin7"), "(sortie binaire 7)");
+    EXPECT_EQ(tl("depuis"), "depuis");
     EXPECT_THROW(tl("nokey"), std::out_of_range);
 }
 

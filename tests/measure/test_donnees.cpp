@@ -27,7 +27,7 @@ struct Cas {
     const char* nom;
     std::string contenu;
     Points p, a, s;
-    const char* erreur = nullptr;         // message when the reading stops ("*": any message)
+    const char* erreur = nullptr;         // message of the first skipped row ("*": any message)
     std::vector<std::string> titres = {}; // x, left, right when a title line
 };
 
@@ -66,15 +66,15 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {{3, 5}},
          {{3, 6}}},
         {"blanks around numbers", " 1 ; 2 \n", {{1, 2}}, {}, {}},
-        {"a non-number stops at its field, keeping the points before it",
+        {"a non-number skips its row, and the reading goes on",
          "1;2;3\n5;abc\n7;8\n",
-         {{1, 2}},
+         {{1, 2}, {7, 8}},
          {{1, 3}},
          {},
          "\"abc\" is an invalid float"},
         {"the message quotes the field as converted",
          "1;2;3,5+\n",
-         {{1, 2}},
+         {},
          {},
          {},
          "\"3.5+\" is an invalid float"},
@@ -91,12 +91,7 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {},
          "\"\xc9\xe9\" is an invalid float"},
         {"empty file", "", {}, {}, {}},
-        {"binary junk stops at its first field",
-         std::string("\0\x01\xff;\x7f\0\0\n1;2", 10),
-         {},
-         {},
-         {},
-         "*"},
+        {"binary junk skips its row", std::string("\0\x01\xff;\x7f\0\0\n1;2", 10), {}, {}, {}, "*"},
     };
     // Each case read from memory, and from a file in pieces small enough to split every line
     // end (a CR LF pair across two pieces included).
@@ -112,17 +107,10 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
             Tableau t;
             Lecteurdonnees lecteur =
                 morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(c.contenu);
-            if (c.erreur) {
-                try {
-                    lecteur.litout(t);
-                    ADD_FAILURE() << nom << ": no error";
-                } catch (const std::invalid_argument& e) {
-                    if (std::string(c.erreur) != "*") {
-                        EXPECT_EQ(std::string(e.what()), c.erreur) << nom;
-                    }
-                }
-            } else {
-                EXPECT_NO_THROW(lecteur.litout(t)) << nom;
+            EXPECT_NO_THROW(lecteur.litout(t)) << nom;
+            EXPECT_EQ(lecteur.bilan().sautes, c.erreur ? 1u : 0u) << nom;
+            if (c.erreur && std::string(c.erreur) != "*") {
+                EXPECT_EQ(lecteur.bilan().premier.message, c.erreur) << nom;
             }
             EXPECT_TRUE(lecteur.fini()) << nom;
             EXPECT_EQ(points(t.clsp), c.p) << nom;
@@ -189,12 +177,253 @@ TEST(Lecteurdonnees, HugeLineGivesAShortMessage) {
     const std::string ligne(10'000'000, '7');
     Tableau t;
     Lecteurdonnees lecteur("1;2\n" + ligne + "x;1\n");
-    try {
-        lecteur.litout(t);
-        FAIL();
-    } catch (const std::invalid_argument& e) {
-        EXPECT_LT(std::string(e.what()).size(), 200u);
-        EXPECT_EQ(std::string(e.what()).rfind("\"777", 0), 0u);
-    }
+    lecteur.litout(t);
+    const std::string message = lecteur.bilan().premier.message;
+    EXPECT_LT(message.size(), 200u);
+    EXPECT_EQ(message.rfind("\"777", 0), 0u);
     EXPECT_EQ(t.clsp.taille(), 1u);
+}
+
+namespace {
+
+struct Forme {
+    const char* nom;
+    std::string contenu;
+    Points p, a, s;
+    std::vector<std::string> titres = {}; // every column's title, time first
+    std::vector<std::pair<std::size_t, std::string>> sautes = {}; // line and message
+    std::vector<std::size_t> choix = {};                          // value columns chosen
+    std::string origine = {};                                     // of a date-time column
+};
+
+} // namespace
+
+TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
+    const std::vector<Forme> formes = {
+        {"empty rows of a spreadsheet are skipped without a word",
+         "t;U\n1;2\n;;;\n ; \n3;4\n;;\n",
+         {{1, 2}, {3, 4}},
+         {},
+         {},
+         {"t", "U"}},
+        {"empty and missing cells skip their row only, each named with its line",
+         "t,a,b\n0,1,2\n1,,3\n2,nan,4\n3,5,6\n,7,8\n",
+         {{0, 1}, {3, 5}},
+         {{0, 2}, {3, 6}},
+         {},
+         {"t", "a", "b"},
+         {{3, "\"\" is an invalid float"},
+          {4, "\"nan\" is an invalid float"},
+          {6, "\"\" is an invalid float"}}},
+        {"blank-separated columns, as numpy writes them",
+         "# t y\n0.000000000000000000e+00 1.500000000000000000e+00\n"
+         "  1.0e+00\t 2.5e+00   -3\n",
+         {{0, 1.5}, {1, 2.5}},
+         {{1, -3}},
+         {},
+         {"#", "t", "y"}},
+        {"blank-separated without titles", "0 1\n1 2 3\n", {{0, 1}, {1, 2}}, {{1, 3}}, {}},
+        {"a title with no separator over ',' rows keeps ','",
+         "Time (s)\n0,1.5\n",
+         {{0, 1.5}},
+         {},
+         {},
+         {"Time (s)", ""}},
+        {"quoted titles and numbers, a doubled quote inside",
+         "\"Time (s)\",\"U \"\"1\"\"\",\"a,b\"\n\"0\",\"1,5\", 2\n",
+         {{0, 1.5}},
+         {{0, 2}},
+         {},
+         {"Time (s)", "U \"1\"", "a,b"}},
+        {"an unclosed quote is text", "\"t;x\n1;2\n", {{1, 2}}, {}, {}, {"\"t", "x"}},
+        {"byte-order mark before titles", "\xEF\xBB\xBFt;U\n1;2\n", {{1, 2}}, {}, {}, {"t", "U"}},
+        {"byte-order mark before data",
+         "\xEF\xBB\xBF"
+         "1;2\n3;4\n",
+         {{1, 2}, {3, 4}},
+         {},
+         {}},
+        {"a units line joins the titles",
+         "Temps;Tension;Courant;P\ns;V;;[W]\n0;1;2;3\n",
+         {{0, 1}},
+         {{0, 2}},
+         {{0, 3}},
+         {"Temps (s)", "Tension (V)", "Courant", "P [W]"}},
+        {"a units line after an empty one, none after numbers",
+         "t;U\n\n;mV\n0;nan\n1;2\n",
+         {{1, 2}},
+         {},
+         {},
+         {"t", "U (mV)"},
+         {{4, "\"nan\" is an invalid float"}}},
+        {"a second line of letters with numbers is a bad row, not units",
+         "t;U\nx;1\n1;2\n",
+         {{1, 2}},
+         {},
+         {},
+         {"t", "U"},
+         {{2, "\"x\" is an invalid float"}}},
+        {"ISO date-times become seconds since the first row",
+         "Date;U\n2026-12-16 10:00:00;1\n2026-12-16T10:00:01.250;2\n2026-12-17 10:00:00;3\n",
+         {{0, 1}, {1.25, 2}, {86400, 3}},
+         {},
+         {},
+         {"Date", "U"},
+         {},
+         {},
+         "2026-12-16 10:00:00"},
+        {"date-times with offsets, no title line, and a bad one",
+         "2026-12-16T10:00:00Z,1\n2026-12-16T12:00:00+01:00,2\n2026-12-16T10:00:00-0100,3\n"
+         "soon,4\n",
+         {{0, 1}, {3600, 2}, {3600, 3}},
+         {},
+         {},
+         {},
+         {{4, "\"soon\" is an invalid date"}},
+         {},
+         "2026-12-16T10:00:00Z"},
+        {"French day-first date-times, across the end of February",
+         "Horodatage\tT1\n28/02/2024 23:59:30\t1,5\n29/02/2024 00:00:00,5\t2\n1/3/2024 00:00\t3\n",
+         {{0, 1.5}, {30.5, 2}, {86430, 3}},
+         {},
+         {},
+         {"Horodatage", "T1"},
+         {},
+         {},
+         "28/02/2024 23:59:30"},
+        {"a date-time with a blank inside in blank-separated columns",
+         "2026-12-16 10:00:00 1.5 7\n2026-12-16 10:00:02 2.5 8\n",
+         {{0, 1.5}, {2, 2.5}},
+         {{0, 7}, {2, 8}},
+         {},
+         {},
+         {},
+         {},
+         "2026-12-16 10:00:00"},
+        {"chosen columns in their order, titles following them",
+         "t;a;b;c;d\n0;1;2;3;4\n1;5;6\n",
+         {{0, 4}},
+         {{0, 2}},
+         {},
+         {"t", "a", "b", "c", "d"},
+         {{3, "\"\" is an invalid float"}},
+         {5, 3}},
+        {"a bad field in a column not chosen does not matter",
+         "t;a;b;c;d\n0;1;x;3;4\n",
+         {{0, 3}},
+         {},
+         {},
+         {"t", "a", "b", "c", "d"},
+         {},
+         {4}},
+    };
+    const std::string chemin =
+        (std::filesystem::temp_directory_path() / "tavrilog-formes.csv").string();
+    for (const Forme& f : formes) {
+        std::ofstream(chemin, std::ios::binary) << f.contenu;
+        for (const std::size_t morceau : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+            const std::string nom = std::string(f.nom) + (morceau ? " (file)" : "");
+            Tableau t;
+            Lecteurdonnees lecteur =
+                morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(f.contenu);
+            std::vector<std::pair<std::size_t, std::string>> sautes;
+            lecteur.quandsaute(
+                [&](const Rangsaute& r) { sautes.emplace_back(r.ligne, r.message); });
+            lecteur.entete();
+            EXPECT_EQ(lecteur.atitres(), !f.titres.empty()) << nom;
+            if (!f.titres.empty()) {
+                EXPECT_EQ(lecteur.titrescolonnes(), f.titres) << nom;
+            }
+            if (!f.choix.empty()) lecteur.choisitcolonnes(f.choix);
+            lecteur.litout(t);
+            EXPECT_EQ(points(t.clsp), f.p) << nom;
+            EXPECT_EQ(points(t.clsa), f.a) << nom;
+            EXPECT_EQ(points(t.clss), f.s) << nom;
+            EXPECT_EQ(sautes, f.sautes) << nom;
+            EXPECT_EQ(lecteur.bilan().sautes, f.sautes.size()) << nom;
+            if (!f.sautes.empty()) {
+                EXPECT_EQ(lecteur.bilan().premier.ligne, f.sautes[0].first) << nom;
+                EXPECT_EQ(lecteur.bilan().premier.message, f.sautes[0].second) << nom;
+            }
+            EXPECT_EQ(lecteur.dates(), !f.origine.empty()) << nom;
+            EXPECT_EQ(lecteur.origine(), f.origine) << nom;
+        }
+    }
+    std::filesystem::remove(chemin);
+}
+
+TEST(Lecteurdonnees, ColumnsAreKnownBeforeThePointsAndTheChoiceIsChecked) {
+    Lecteurdonnees lecteur("t;U1;U2;U3;U4\n;V;mV\n\n0;1;2;3;4\n1;5;6;7;8\n");
+    lecteur.entete();
+    EXPECT_EQ(lecteur.nbcolonnes(), 5u);
+    EXPECT_EQ(lecteur.titrescolonnes()[1], "U1 (V)");
+    EXPECT_EQ(lecteur.titredroit(), "U2 (mV)");
+    EXPECT_EQ(lecteur.ligne(), 3u); // the head ends before the first data line
+    for (const std::vector<std::size_t>& mauvais :
+         std::vector<std::vector<std::size_t>>{{}, {1}, {6}, {2, 3, 4, 5}, {3, 3}})
+        EXPECT_THROW(lecteur.choisitcolonnes(mauvais), std::invalid_argument);
+    lecteur.choisitcolonnes({5, 2});
+    EXPECT_EQ(lecteur.titrex(), "t");
+    EXPECT_EQ(lecteur.titregauche(), "U4");
+    EXPECT_EQ(lecteur.titredroit(), "U1 (V)");
+    Tableau t;
+    lecteur.litout(t);
+    EXPECT_EQ(points(t.clsp), (Points{{0, 4}, {1, 8}}));
+    EXPECT_EQ(points(t.clsa), (Points{{0, 1}, {1, 5}}));
+    EXPECT_TRUE(t.clss.vide());
+    EXPECT_EQ(lecteur.bilan().rangs, 2u);
+    EXPECT_THROW(lecteur.choisitcolonnes({2}), std::logic_error);
+}
+
+TEST(Lecteurdonnees, BottomTitleSaysFromWhen) {
+    const struct {
+        const char* contenu;
+        const char* titre;
+    } cas[] = {
+        {"Date;U\n2026-12-16 10:00:00;1\n", "Date depuis 2026-12-16 10:00:00"},
+        {"\"2026-12-16 10:00:00\";1\n", "t(s) depuis 2026-12-16 10:00:00"},
+        {"Temps;U\n0;1\n", "Temps"},
+    };
+    for (const auto& c : cas) {
+        Lecteurdonnees lecteur(c.contenu);
+        Tableau t;
+        lecteur.litout(t);
+        EXPECT_EQ(lecteur.titreabscisse("depuis"), c.titre) << c.contenu;
+        EXPECT_EQ(t.clsp.taille(), 1u) << c.contenu;
+    }
+}
+
+TEST(Litinstant, DatesAndTimesAndWhatIsNotOne) {
+    const struct {
+        const char* texte;
+        std::size_t longueur; // 0: not a date-time
+        std::int64_t secondes;
+        double fraction;
+    } cas[] = {
+        {"1970-01-01", 10, 0, 0},
+        {"2026-12-16 10:00:00", 19, 1797415200, 0},
+        {"2026-12-16T10:00:00.250", 23, 1797415200, 0.25},
+        {"2026-12-16T10:00:00Z", 20, 1797415200, 0},
+        {"2026-12-16T11:30:00+01:30", 25, 1797415200, 0},
+        {"2026-12-16T09:00-01", 19, 1797415200, 0},
+        {"16/12/2026 10:00:00", 19, 1797415200, 0},
+        {"16/12/2026 10:00", 16, 1797415200, 0},
+        {"2000-02-29", 10, 951782400, 0},
+        {"1969-12-31 23:59:59", 19, -1, 0},
+        {"2026-12-16 1.5", 10, 1797379200, 0}, // a date, then something else
+        {"2026-13-01", 0, 0, 0},
+        {"2026-02-29", 0, 0, 0},
+        {"2026-12-161", 0, 0, 0},
+        {"12/2026", 0, 0, 0},
+        {"1.5", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const auto& c : cas) {
+        Instant i;
+        EXPECT_EQ(litinstant(c.texte, i), c.longueur) << c.texte;
+        if (c.longueur) {
+            EXPECT_EQ(i.secondes, c.secondes) << c.texte;
+            EXPECT_DOUBLE_EQ(i.fraction, c.fraction) << c.texte;
+        }
+    }
 }

@@ -1,0 +1,156 @@
+// tavrilog-cli import: a data file read as "Ouvrir" reads it, without a window: the columns it
+// filled printed, or written as the measurement window's table exports write them.
+#include "commandes.h"
+
+#include "donnees.h"
+#include "nombres.h"
+#include "tableau.h"
+#include "ufichiers.h"
+#include "uvariables.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+const char* const aide =
+    "Usage: tavrilog-cli import FILE [--csv OUT | --tab OUT] [--columns LIST]\n"
+    "\n"
+    "Reads a data file as \"Ouvrir\" does (columns separated by tabs, ';', ',' or blanks, a\n"
+    "title line and a units line or none, a time column of numbers or of dates and times) and\n"
+    "prints the columns it filled, tab-separated with '.' as decimal mark, one row per line; or\n"
+    "writes them as \"Sauver CSV (.,)\" (--csv) or \"Sauver (.TAB)\" (--tab) would.\n"
+    "--columns takes up to three value columns in the order of the series, numbered from 1 for\n"
+    "the time column: --columns 5,3. Without it, columns 2, 3 and 4.\n"
+    "Each skipped row and each error is written to standard error as FILE:LINE: text.\n"
+    "Exit status: 0 when rows were read, 1 when none, 2 on a usage error.\n";
+
+struct Options {
+    std::string fichier, csv, tab;
+    std::vector<std::size_t> colonnes;
+};
+
+std::vector<std::size_t> litcolonnes(const std::string& texte) {
+    std::vector<std::size_t> v;
+    std::string_view reste = texte;
+    for (;;) {
+        const int c = lireentier(avantsep(reste, ','));
+        if (c < 1) throw std::invalid_argument("column numbers start at 1");
+        v.push_back(static_cast<std::size_t>(c));
+        if (reste.find(',') == std::string_view::npos) break;
+        reste = apressep(reste, ',');
+    }
+    return v;
+}
+
+// Reads the command's arguments; throws std::invalid_argument with a usage message.
+Options litoptions(const std::vector<std::string>& arguments) {
+    Options o;
+    bool avecfichier = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        const auto valeur = [&]() -> const std::string& {
+            if (i + 1 >= arguments.size())
+                throw std::invalid_argument("option '" + a + "' needs a value");
+            return arguments[++i];
+        };
+        if (a == "--csv") {
+            o.csv = valeur();
+        } else if (a == "--tab") {
+            o.tab = valeur();
+        } else if (a == "--columns") {
+            o.colonnes = litcolonnes(valeur());
+        } else if (a.starts_with("-") && a != "-") {
+            throw std::invalid_argument("unknown option '" + a + "'");
+        } else if (avecfichier) {
+            throw std::invalid_argument("expected one data file");
+        } else {
+            o.fichier = a;
+            avecfichier = true;
+        }
+    }
+    if (!avecfichier) throw std::invalid_argument("expected one data file");
+    if (!o.csv.empty() && !o.tab.empty())
+        throw std::invalid_argument("choose one of --csv and --tab");
+    return o;
+}
+
+} // namespace
+
+int commandeimport(const std::vector<std::string>& arguments) {
+    for (const std::string& a : arguments)
+        if (demandeaide(a)) {
+            sortie(aide);
+            return 0;
+        }
+    Options options;
+    try {
+        options = litoptions(arguments);
+    } catch (const std::exception& e) {
+        erreur("tavrilog-cli import: " + std::string(e.what()) + "\n\n" + aide);
+        return 2;
+    }
+
+    const std::string& nom = options.fichier;
+    Tableau tableau;
+    std::optional<Lecteurdonnees> lecteur;
+    try {
+        lecteur.emplace(Lecteurdonnees::defichier(nom));
+        lecteur->quandsaute([&](const Rangsaute& r) {
+            erreur(nom + ":" + std::to_string(r.ligne) + ": " + r.message + "\n");
+        });
+        lecteur->entete();
+    } catch (const std::exception& e) {
+        erreur(nom + ": " + e.what() + "\n");
+        return 1;
+    }
+    if (!options.colonnes.empty()) {
+        try {
+            lecteur->choisitcolonnes(options.colonnes);
+        } catch (const std::invalid_argument& e) {
+            erreur(nom + ": " + e.what() + "\n");
+            return 2;
+        }
+    }
+    try {
+        lecteur->litout(tableau);
+    } catch (const std::exception& e) {
+        // The rows read before a read error are kept.
+        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + e.what() + "\n");
+    }
+    if (lecteur->bilan().rangs == 0) {
+        erreur(nom + ": no row read\n");
+        return 1;
+    }
+
+    Optionsexport export_;
+    export_.avecA = !tableau.clsa.vide();
+    export_.avecS = !tableau.clss.vide();
+    if (options.csv.empty() && options.tab.empty()) {
+        std::string texte = texteexport(tableau, export_, Entetes{});
+        std::string lignes;
+        lignes.reserve(texte.size());
+        for (const char c : texte)
+            if (c != '\r') lignes += c;
+        sortie(lignes);
+        return 0;
+    }
+    // The titles a measurement window holds after the import, as its save command writes them.
+    Entetes entetes;
+    entetes.fenetre = "Frepere";
+    entetes.axegauche = lecteur->atitres() ? lecteur->titregauche() : "axe gauche";
+    entetes.axedroit = lecteur->atitres() ? lecteur->titredroit() : "axe droit";
+    export_.separateur = options.csv.empty() ? '\t' : ',';
+    export_.decimale = '.';
+    export_.titres = Formetitres::fichier;
+    const std::string& chemin = options.csv.empty() ? options.tab : options.csv;
+    try {
+        std::string texte = texteexport(tableau, export_, entetes);
+        texte += "\r\n";
+        ecrisfichier(chemin, texte);
+    } catch (const std::exception& e) {
+        erreur("tavrilog-cli import: " + std::string(e.what()) + "\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,151 @@
+// tavrilog-cli import: each shape of data file through the built program, its exit status, the
+// rows it names on standard error, and the exported files.
+#include "lance.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace {
+
+class CliImport : public ::testing::Test {
+protected:
+    std::filesystem::path dossier;
+    void SetUp() override {
+        dossier = std::filesystem::temp_directory_path() /
+                  ("tavrilog-cli-import-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dossier);
+    }
+    void TearDown() override { std::filesystem::remove_all(dossier); }
+    std::string ecris(const std::string& nom, const std::string& contenu) {
+        const std::string chemin = (dossier / nom).string();
+        std::ofstream(chemin, std::ios::binary) << contenu;
+        return chemin;
+    }
+    std::string lis(const std::string& nom) {
+        std::ifstream f(dossier / nom, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+};
+
+Resultat cli(const std::vector<std::string>& arguments) {
+    return lance(TAVRILOG_CLI, arguments);
+}
+
+TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
+    const struct {
+        const char* nom;
+        std::string contenu;
+        std::vector<std::string> options;
+        int statut;
+        const char* sortie;
+        const char* erreurs; // "F" stands for the file's path
+    } cas[] = {
+        {"today's file",
+         "t;U1;U2;U3\r\n0;1,5;2;3\r\n1;2,5;3;4\r\n",
+         {},
+         0,
+         "0\t1.5\t2\t3\n1\t2.5\t3\t4\n",
+         ""},
+        {"bad and empty rows",
+         "t,a\n0,1\n10,\n;;\n2,NA\n3,4\n",
+         {},
+         0,
+         "0\t1\n3\t4\n",
+         "F:3: \"\" is an invalid float\nF:5: \"NA\" is an invalid float\n"},
+        {"blank-separated",
+         "0.0e+00 1.5e+00 2\n1.0e+00 2.5e+00 3\n",
+         {},
+         0,
+         "0\t1.5\t2\n1\t2.5\t3\n",
+         ""},
+        {"quoted, byte-order mark",
+         "\xEF\xBB\xBF\"t\";\"U\"\n\"0\";\"1,5\"\n",
+         {},
+         0,
+         "0\t1.5\n",
+         ""},
+        {"date-times",
+         "Date\tU\n16/12/2026 10:00:00\t1\n16/12/2026 10:01:00\t2\n",
+         {},
+         0,
+         "0\t1\n60\t2\n",
+         ""},
+        {"chosen columns", "t;a;b;c;d\n0;1;2;3;4\n", {"--columns", "5,3"}, 0, "0\t4\t2\n", ""},
+        {"no row", "t;a\n", {}, 1, "", "F: no row read\n"},
+        {"only bad rows",
+         "x\n10;\n",
+         {},
+         1,
+         "",
+         "F:2: \"10;\" is an invalid float\nF: no row read\n"},
+        {"a column the file has not",
+         "t;a\n0;1\n",
+         {"--columns", "3"},
+         2,
+         "",
+         "F: no value column 3 (the file has 2 columns, time first)\n"},
+    };
+    for (const auto& c : cas) {
+        const std::string chemin = ecris("donnees.csv", c.contenu);
+        std::vector<std::string> arguments{"import", chemin};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const Resultat r = cli(arguments);
+        std::string erreurs = c.erreurs;
+        for (std::size_t i; (i = erreurs.find("F:")) != std::string::npos;)
+            erreurs.replace(i, 1, chemin);
+        EXPECT_EQ(r.statut, c.statut) << c.nom;
+        EXPECT_EQ(r.sortie, c.sortie) << c.nom;
+        EXPECT_EQ(r.erreurs, erreurs) << c.nom;
+    }
+}
+
+TEST_F(CliImport, ExportsAsTheWindowSavesThem) {
+    const std::string chemin =
+        ecris("in.txt", "Temps;Tension;Courant\ns;V;A\n0;1,5;2\n1;x;3\n2;2,5\n");
+    Resultat r = cli({"import", chemin, "--csv", (dossier / "out.csv").string()});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, "");
+    EXPECT_EQ(r.erreurs, chemin + ":4: \"x\" is an invalid float\n");
+    EXPECT_EQ(lis("out.csv"),
+              "||t(s) ,Tension (V),Courant (A),Frepere\r\n0,1.5,2\r\n2,2.5\r\n\r\n");
+    r = cli({"import", chemin, "--tab", (dossier / "out.tab").string(), "--columns", "3"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(lis("out.tab"), "||t(s) \tCourant (A)\tFrepere\r\n0\t2\r\n1\t3\r\n\r\n");
+}
+
+TEST_F(CliImport, UsageErrorsAndUnreadableFiles) {
+    const std::string chemin = ecris("a.csv", "0;1\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int statut;
+        const char* dans;
+    } cas[] = {
+        {{"import", "--help"}, 0, "Usage: tavrilog-cli import FILE"},
+        {{"import"}, 2, "expected one data file"},
+        {{"import", chemin, chemin}, 2, "expected one data file"},
+        {{"import", chemin, "--frob"}, 2, "unknown option '--frob'"},
+        {{"import", chemin, "--csv"}, 2, "needs a value"},
+        {{"import", chemin, "--csv", "a", "--tab", "b"}, 2, "one of --csv and --tab"},
+        {{"import", chemin, "--columns", "2,x"}, 2, "invalid integer"},
+        {{"import", chemin, "--columns", "0"}, 2, "start at 1"},
+        {{"import", chemin, "--columns", "2,2"}, 2, "chosen twice"},
+        {{"import", (dossier / "absent.csv").string()}, 1, "No such file or directory"},
+        {{"import", dossier.string()}, 1, "Is a directory"},
+    };
+    for (const auto& c : cas) {
+        const Resultat r = cli(c.arguments);
+        EXPECT_EQ(r.statut, c.statut) << c.dans;
+        EXPECT_NE((c.statut == 0 ? r.sortie : r.erreurs).find(c.dans), std::string::npos)
+            << c.dans << "\n"
+            << r.sortie << r.erreurs;
+    }
+}
+
+} // namespace
