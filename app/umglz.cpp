@@ -1,6 +1,7 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "installe.h"
 #include "uconfig.h"
 #include "udialmat.h"
 #include "udialsaf.h"
@@ -204,6 +205,7 @@ void TFmglz::MI_aideClick() {
 }
 
 void TFmglz::MI_choixlangueClick() {
+    ODchangelangue.dossier = ui::dossierlangues(); // the installed language files, if any
     const std::string chemin = choisit(ODchangelangue);
     if (!chemin.empty()) chargelangue(chemin);
     MI_changelangue();
