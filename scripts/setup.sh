@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   libmuparser-dev
   xvfb xauth xdotool python3
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
