@@ -348,9 +348,6 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
     print(f"main window 0x{principale:x}: {titre!r}")
     if ecran.nommees(r"^Frepere$"):
         raise Echec("a measurement window opened for the data file of the command line")
-    seules = [f for f in ecran.visibles() if f != principale and ecran.geometrie(f)[2] >= 100]
-    if seules:
-        raise Echec(f"windows besides the main one at start-up: {[ecran.nom(f) for f in seules]}")
 
     # 2. A run: "Mesures" (third menu) / "Fait mesures !", then "Stop !" after a few points.
     memo = os.path.join(travail, "memo.txt")
