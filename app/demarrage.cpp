@@ -48,10 +48,16 @@ void litfichiersdemarrage(const std::vector<std::string>& arguments, const std::
     }
 }
 
-int demarre(int argc, char** argv, QObject* sonde) {
-    // The arguments as the system gave them, before Qt takes out the options it knows.
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+void ouvrefichiers(const std::vector<std::string>& fichiers) {
+    for (const std::string& chemin : fichiers)
+        ui::protege([&] { creerepere()->importe(chemin); });
+}
 
+namespace {
+
+// `arguments`: the start-up files; `fichiers`: the data files opened once the main window shows.
+int lance(int argc, char** argv, const std::vector<std::string>& arguments,
+          const std::vector<std::string>& fichiers, QObject* sonde) {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrilog/tavrilog.png")));
     fixeseparateurdecimal(separateurregional());
@@ -63,7 +69,23 @@ int demarre(int argc, char** argv, QObject* sonde) {
 
     if (sonde) Fmglz->installEventFilter(sonde);
     Fmglz->show();
+    ouvrefichiers(fichiers);
     const int resultat = QApplication::exec();
     detruisfenetres();
     return resultat;
+}
+
+// The parameters as the system gave them, before Qt takes out the options it knows.
+std::vector<std::string> parametres(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+} // namespace
+
+int demarre(int argc, char** argv, QObject* sonde) {
+    return lance(argc, argv, parametres(argc, argv), {}, sonde);
+}
+
+int demarreouvre(int argc, char** argv) {
+    return lance(argc, argv, {}, parametres(argc, argv), nullptr);
 }

@@ -1,6 +1,7 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "installe.h"
 #include "menus.h"
 #include "textes.h"
 #include "uconfig.h"
@@ -195,6 +196,7 @@ void TFmglz::MI_aideClick() {
 }
 
 void TFmglz::MI_choixlangueClick() {
+    ODchangelangue.dossier = ui::dossierlangues(); // the installed language files, if any
     const std::string chemin = choisit(ODchangelangue);
     if (!chemin.empty()) chargelangue(chemin);
     MI_changelangue();

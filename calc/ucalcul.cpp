@@ -499,7 +499,9 @@ double calcule(std::string_view expression) {
         diagnostic()("Missing brackets");
         return crochetsmanquants;
     }
-    if (texte.empty()) texte = "0";
+    // One character appended rather than a text assigned: GCC 12 at -O3 sees a possible overlap
+    // in the assignment's copy and warns (-Wrestrict), wrongly.
+    if (texte.empty()) texte.push_back('0');
     const double resultat = static_cast<double>(evalue(texte, contexte));
     if (std::isinf(resultat)) depassement();
     return resultat;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The full check, longer than the test command: the formatting of the project's own C and C++
-# files against .clang-format, the test command itself, then the whole test
-# suite built with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/, then every fuzz
-# target for a bounded time (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the
-# offscreen window tests included, but the end-to-end test of the real program on an X server
-# (below). Every stage runs; the script fails when any stage failed.
+# files against .clang-format, the test command itself, then a Release build as packagers make it
+# (warnings as errors, installed to /usr; scripts/package.sh packs this build) with a check of its
+# installed tree, then the whole test suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/, then every fuzz target for a bounded time
+# (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the end-to-end test of the real
+# program on an X server included. Every stage runs; the script fails when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,9 +26,16 @@ etape() {
   fi
 }
 
+# The build that the Debian packages are made from. GCC at -O3 warns where -O2 does not.
+construitrelease() {
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTAVRI_WERROR=ON -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-release -j2 &&
+    (cd build-release && ctest --output-on-failure -R '^installation_')
+}
+
 construitsanitizers() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRI_SANITIZE=ON \
-    -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-asan -j2
+    -DTAVRI_WERROR=ON -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-asan -j2
 }
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -55,6 +63,7 @@ FIN
 
 etape "formatting" formatage
 etape "test command" scripts/test.sh
+etape "Release build" construitrelease
 etape "sanitizer build" construitsanitizers
 etape "sanitizer tests" essaissanitizers
 etape "fuzzing, ${secondes} s per target" scripts/fuzz.sh --time "$secondes"

@@ -11,6 +11,7 @@ packages=(
   libsigrok-dev
   xvfb xauth xdotool python3
   clang-format locales x11-utils
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

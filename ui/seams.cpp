@@ -1,5 +1,7 @@
 #include "seams.h"
 
+#include "installe.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -35,7 +37,7 @@ QString filtreqt(const QString& filtre) {
 
 QString choisitfichier(QWidget* parent, const Choix& choix) {
     if (crochets().choix) return crochets().choix(choix);
-    QFileDialog dialogue(parent, choix.titre, QString(), filtreqt(choix.filtre));
+    QFileDialog dialogue(parent, choix.titre, choix.dossier, filtreqt(choix.filtre));
     dialogue.setAcceptMode(choix.sorte == Choix::sauver ? QFileDialog::AcceptSave
                                                         : QFileDialog::AcceptOpen);
     dialogue.setFileMode(choix.sorte == Choix::sauver ? QFileDialog::AnyFile
@@ -77,8 +79,12 @@ QString saisie(QWidget* parent, const QString& titre, const QString& invite,
 }
 
 void ouvreaide(const std::string& dossier, const std::string& fichier) {
-    const QString chemin =
+    QString chemin =
         QDir(QString::fromStdString(dossier)).filePath(QString::fromStdString(fichier));
+    // Not in the working folder: the installed program's help folder of the same name.
+    const QString installe = dossieraide(dossier);
+    if (!QFileInfo(chemin).isFile() && !installe.isEmpty())
+        chemin = QDir(installe).filePath(QString::fromStdString(fichier));
     bool ouvert = false;
     if (crochets().aide) {
         ouvert = QFileInfo(chemin).isFile() && crochets().aide(chemin);

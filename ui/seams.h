@@ -23,6 +23,7 @@ struct Choix {
     QString filtre;
     QString extension; // default extension for a save chooser, without or with the dot
     QString nom;       // the name the chooser shows first (its last pick)
+    QString dossier;   // the folder it opens in while `nom` is empty (empty: the working folder)
 };
 
 // Shows a chooser; answers the chosen path, or an empty text when the user cancelled.

@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
         sortie(aide);
         return 0;
     }
+    if (commande == "--version") {
+        sortie("tavrilog-cli " TAVRI_VERSION "\n");
+        return 0;
+    }
     if (commande == "eval") return commandeeval(reste);
     if (commande == "driver") return commandedriver(reste);
     if (commande == "record") return commanderecord(reste);

@@ -80,8 +80,10 @@ TEST(Litnombre, CommeLaConversionExacte) {
     std::uniform_int_distribution<int> virgule(0, 19), exposant(-40, 40);
     for (int k = 0; k < 20000; ++k) {
         std::string t = std::to_string(chiffres(hasard));
-        t.insert(t.size() - static_cast<std::size_t>(virgule(hasard)) % t.size(), ".");
-        if (k % 2) t += "E" + std::to_string(exposant(hasard));
+        // Characters, not texts, inserted and appended: GCC 12 at -O3 warns (-Wrestrict), wrongly,
+        // on a text inserted into a string.
+        t.insert(t.size() - static_cast<std::size_t>(virgule(hasard)) % t.size(), 1, '.');
+        if (k % 2) (t += 'E') += std::to_string(exposant(hasard));
         long double attendu = 0;
         std::from_chars(t.data(), t.data() + t.size(), attendu);
         ASSERT_EQ(litnombre(t), attendu) << t;

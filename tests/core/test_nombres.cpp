@@ -178,7 +178,8 @@ TEST(Lirereeldonnees, RoundsLikeTheExactReader) {
             if (i == point) texte += '.';
             texte += static_cast<char>('0' + chiffre(alea));
         }
-        if (alea() % 2) texte += "E" + std::to_string(exposant(alea));
+        // Appended in two steps: GCC 12 at -O3 warns (-Wrestrict), wrongly, on "E" + text.
+        if (alea() % 2) (texte += 'E') += std::to_string(exposant(alea));
         double attendu = 0;
         std::from_chars(texte.data(), texte.data() + texte.size(), attendu);
         EXPECT_EQ(lirereeldonnees(texte), attendu) << texte;

@@ -2,7 +2,8 @@
 """The user's whole road in a real window, under a private Xvfb.
 
 Starts the real program with pcprobe.so bound to P (milliseconds) and A (seconds of the minute),
-waits for the live values in the main window's title, starts a run from "Mesures" / "Fait
+and a data file on its command line that it ignores (no window opens for it), waits for the live
+values in the main window's title, starts a run from "Mesures" / "Fait
 mesures !", stops it with "Stop !" after a few points, saves the table through the real save
 chooser ("Sauver CSV (.,)"), opens that file again with "Fichiers" / "Ouvrir", saves the imported
 window's table to a second file, and checks that no point was lost or changed on the way:
@@ -317,12 +318,17 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
                       f"nbmaxmesures={NBMAX}", f"intervalle=0{virgule}1"):
             f.write(ligne + "\r\n")
 
+    # A data file on the command line: tavrilog reads settings and language files only.
+    ignore = os.path.join(travail, "ignore.csv")
+    with open(ignore, "w", newline="") as f:
+        f.write("t,U\r\n0,1\r\n1,2\r\n")
+
     env = dict(ecran.env, QT_QPA_PLATFORM="xcb", LC_ALL=region, LANG=region,
                XDG_CONFIG_HOME=os.path.join(dossier, "config"),
                XDG_RUNTIME_DIR=os.path.join(dossier, "runtime"))
     env.pop("QT_QPA_PLATFORMTHEME", None)
     journal_app = open(os.path.join(dossier, "tavrilog.log"), "wb")
-    programme = lance([tavrilog, reglages], cwd=travail, env=env, stdout=journal_app,
+    programme = lance([tavrilog, reglages, ignore], cwd=travail, env=env, stdout=journal_app,
                       stderr=subprocess.STDOUT)
 
     def vivant():
@@ -348,6 +354,8 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
     except Echec as e:
         raise Echec(f"{e}; last title seen: {vus[0] if vus else 'none'!r}") from None
     print(f"main window 0x{principale:x}: {titre!r}")
+    if ecran.nommees(r"^Frepere$"):
+        raise Echec("a measurement window opened for the data file of the command line")
 
     # 2. A run: "Mesures" (third menu) / "Fait mesures !", then "Stop !" after a few points.
     memo = os.path.join(travail, "memo.txt")
