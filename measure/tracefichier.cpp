@@ -22,6 +22,9 @@ QCPCurve* traceserie(QCPGraph* graphe, const Serie& s) {
     courbe->setPen(graphe->pen());
     courbe->setScatterStyle(graphe->scatterStyle());
     courbe->data()->set(v, true); // t is the rank in the file: already in order
+    // A curve is drawn point by point, without the graph's sampling: past a few thousand points
+    // smoothing the lines costs far more than it shows.
+    courbe->setAntialiased(n <= 10'000);
     courbe->removeFromLegend();
     return courbe;
 }

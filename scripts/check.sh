@@ -47,18 +47,22 @@ formatage() {
 }
 
 # Leaks are checked everywhere, the end-to-end test of the real program on an X server included.
-# The suppressions name only allocations made by threads Qt starts on its own and never joins
-# before exit, which the program cannot reach to free.
+# The suppressions name only allocations made on the D-Bus thread that Qt starts by itself on X
+# and never joins before exit, which the program cannot reach to free. The end-to-end test
+# unwinds every allocation's stack in full, so that these frames are seen (the fast unwinder
+# stops short in the system libraries).
 essaissanitizers() {
   cat >build-asan/lsan.supp <<'FIN'
-# Qt's D-Bus thread (accessibility bridge, portal and theme queries on X) keeps libdbus's
-# connection and message buffers until the process ends; Qt does not close it at exit.
+# libdbus's read buffers of the connection that Qt's D-Bus thread keeps open until exit.
 leak:libdbus-1.so
+# The connection manager and its texts, created on Qt's D-Bus thread, not freed at exit.
+leak:libQt6DBus.so
 FIN
   (cd build-asan &&
-    export ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/lsan.supp" &&
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 -E '^e2e_' &&
-    ctest --output-on-failure -R '^e2e_')
+    export LSAN_OPTIONS=suppressions="$PWD/lsan.supp" &&
+    ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
+      ctest --output-on-failure -j2 -E '^e2e_' &&
+    ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 ctest --output-on-failure -R '^e2e_')
 }
 
 etape "formatting" formatage
