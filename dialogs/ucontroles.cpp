@@ -1,5 +1,6 @@
 #include "ucontroles.h"
 
+#include "installe.h"
 #include "ulangue.h"
 #include "upilotes.h"
 
@@ -37,6 +38,8 @@ void preparechoixpilote(ui::Choix& choix, const char* cletitre) {
 }
 
 bool choisitpilote(QWidget* parent, ui::Choix& choix, Tpilote& slot) {
+    // Until a file is picked, an installed program's chooser opens in its drivers folder.
+    choix.dossier = ui::dossierpilotes();
     const QString choisi = ui::choisitfichier(parent, choix);
     if (!choisi.isEmpty()) choix.nom = choisi;
     if (choix.nom.isEmpty()) return false;
