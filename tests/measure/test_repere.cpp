@@ -350,7 +350,7 @@ private slots:
     }
 
     // An interval that would spin the timer or overflow its period refuses the run as it starts:
-    // the window stays hidden, its timer stopped, and the message names the interval.
+    // the run does not start, the window stays hidden, and the message names the interval.
     void runWithAnUnusableIntervalIsRefused() {
         for (double i : {0.0, -1.0, 2147483.5, 1e10}) {
             intervalle = i;
@@ -361,7 +361,8 @@ private slots:
             } catch (const std::invalid_argument& e) {
                 QVERIFY2(QString(e.what()).contains("is not a valid interval"), e.what());
             }
-            QVERIFY(!fenetre->Timerrepere->isActive());
+            QVERIFY(!fenetre->course.enmesure);
+            QVERIFY(fenetre->Timerrepere->interval() > 0);
             QVERIFY(!fenetre->isVisible());
         }
     }
