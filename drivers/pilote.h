@@ -102,6 +102,34 @@ extern "C" {
     PILOTE_EXPORT resultat PILOTE_STD std##base parametres;
 PILOTE_FAMILLE(PILOTE_DECLARE)
 #undef PILOTE_DECLARE
+
+/* For driver writers: the "c" and "std" variants of an entry point, forwarding to the plain one
+ * (on 32-bit Windows they differ only in who cleans the stack, elsewhere all three are the same
+ * convention). Write the plain entry point, then name it once:
+ *     double PILOTE_STD ead(int32_t voie) { ... }
+ *     PILOTE_VARIANTES1(ead, double, int32_t)
+ */
+#define PILOTE_VARIANTES0(base, resultat)                                                          \
+    resultat PILOTE_C c##base(void) {                                                              \
+        return base();                                                                             \
+    }                                                                                              \
+    resultat PILOTE_STD std##base(void) {                                                          \
+        return base();                                                                             \
+    }
+#define PILOTE_VARIANTES1(base, resultat, type)                                                    \
+    resultat PILOTE_C c##base(type a) {                                                            \
+        return base(a);                                                                            \
+    }                                                                                              \
+    resultat PILOTE_STD std##base(type a) {                                                        \
+        return base(a);                                                                            \
+    }
+#define PILOTE_VARIANTES2(base, resultat, type1, type2)                                            \
+    resultat PILOTE_C c##base(type1 a, type2 b) {                                                  \
+        return base(a, b);                                                                         \
+    }                                                                                              \
+    resultat PILOTE_STD std##base(type1 a, type2 b) {                                              \
+        return base(a, b);                                                                         \
+    }
 #endif
 
 /* Under C++ the types of the entry points are noexcept: a C++ driver must not let an exception

@@ -34,24 +34,6 @@ static const char* repond(const char* texte) {
     return tampon;
 }
 
-/* ---- The three variants of each entry point --------------------------------------------
- * "c" and "std" forward to the plain entry: on 32-bit Windows they differ only in who cleans
- * the stack, elsewhere they are the same convention. */
-#define VARIANTES1(base, resultat, type)                                                           \
-    resultat PILOTE_C c##base(type a) {                                                            \
-        return base(a);                                                                            \
-    }                                                                                              \
-    resultat PILOTE_STD std##base(type a) {                                                        \
-        return base(a);                                                                            \
-    }
-#define VARIANTES2(base, resultat, type1, type2)                                                   \
-    resultat PILOTE_C c##base(type1 a, type2 b) {                                                  \
-        return base(a, b);                                                                         \
-    }                                                                                              \
-    resultat PILOTE_STD std##base(type1 a, type2 b) {                                              \
-        return base(a, b);                                                                         \
-    }
-
 /* ---- Analog inputs ----------------------------------------------------------------------- */
 
 /* Channel 0 of the double and integer readings: local seconds since 1970. */
@@ -74,7 +56,7 @@ double PILOTE_STD ead(int32_t voie) {
         return inconnu;
     }
 }
-VARIANTES1(ead, double, int32_t)
+PILOTE_VARIANTES1(ead, double, int32_t)
 
 int32_t PILOTE_STD ea(int32_t voie) {
     switch ((uint8_t)voie) {
@@ -90,12 +72,12 @@ int32_t PILOTE_STD ea(int32_t voie) {
         return inconnu;
     }
 }
-VARIANTES1(ea, int32_t, int32_t)
+PILOTE_VARIANTES1(ea, int32_t, int32_t)
 
 double PILOTE_STD eadouble(double voie) {
     return ead(pcprobe_octet(voie));
 }
-VARIANTES1(eadouble, double, double)
+PILOTE_VARIANTES1(eadouble, double, double)
 
 const char* PILOTE_STD nead(int32_t voie) {
     switch ((uint8_t)voie) {
@@ -111,7 +93,7 @@ const char* PILOTE_STD nead(int32_t voie) {
         return repond("");
     }
 }
-VARIANTES1(nead, const char*, int32_t)
+PILOTE_VARIANTES1(nead, const char*, int32_t)
 
 const char* PILOTE_STD nea(int32_t voie) {
     switch ((uint8_t)voie) {
@@ -127,24 +109,24 @@ const char* PILOTE_STD nea(int32_t voie) {
         return repond("");
     }
 }
-VARIANTES1(nea, const char*, int32_t)
+PILOTE_VARIANTES1(nea, const char*, int32_t)
 
 const char* PILOTE_STD neadouble(double voie) {
     return nead(pcprobe_octet(voie));
 }
-VARIANTES1(neadouble, const char*, double)
+PILOTE_VARIANTES1(neadouble, const char*, double)
 
 /* ---- Binary inputs ----------------------------------------------------------------------- */
 
 int32_t PILOTE_STD eb(int32_t voie) {
     return (uint8_t)voie == 0 ? 1 : 0;
 }
-VARIANTES1(eb, int32_t, int32_t)
+PILOTE_VARIANTES1(eb, int32_t, int32_t)
 
 double PILOTE_STD ebdouble(double voie) {
     return eb(pcprobe_octet(voie));
 }
-VARIANTES1(ebdouble, double, double)
+PILOTE_VARIANTES1(ebdouble, double, double)
 
 const char* PILOTE_STD neb(int32_t voie) {
     switch ((uint8_t)voie) {
@@ -156,12 +138,12 @@ const char* PILOTE_STD neb(int32_t voie) {
         return repond("");
     }
 }
-VARIANTES1(neb, const char*, int32_t)
+PILOTE_VARIANTES1(neb, const char*, int32_t)
 
 const char* PILOTE_STD nebdouble(double voie) {
     return neb(pcprobe_octet(voie));
 }
-VARIANTES1(nebdouble, const char*, double)
+PILOTE_VARIANTES1(nebdouble, const char*, double)
 
 /* ---- Binary outputs ---------------------------------------------------------------------- */
 
@@ -171,33 +153,33 @@ int32_t PILOTE_STD sb(int32_t voie, int32_t etat) {
     if ((uint8_t)voie == 0) pcprobe_porte((uint8_t)etat != 0);
     return 0;
 }
-VARIANTES2(sb, int32_t, int32_t, int32_t)
+PILOTE_VARIANTES2(sb, int32_t, int32_t, int32_t)
 
 double PILOTE_STD sbdouble(double voie, double etat) {
     return sb(pcprobe_octet(voie), pcprobe_octet(etat));
 }
-VARIANTES2(sbdouble, double, double, double)
+PILOTE_VARIANTES2(sbdouble, double, double, double)
 
 int32_t PILOTE_STD rsb(int32_t voie) {
     const uint8_t v = (uint8_t)voie;
     return v < sizeof sortiesbin / sizeof sortiesbin[0] ? sortiesbin[v] : 0;
 }
-VARIANTES1(rsb, int32_t, int32_t)
+PILOTE_VARIANTES1(rsb, int32_t, int32_t)
 
 double PILOTE_STD rsbdouble(double voie) {
     return rsb(pcprobe_octet(voie));
 }
-VARIANTES1(rsbdouble, double, double)
+PILOTE_VARIANTES1(rsbdouble, double, double)
 
 const char* PILOTE_STD nsb(int32_t voie) {
     return repond((uint8_t)voie == 0 ? "éjection CD" : "");
 }
-VARIANTES1(nsb, const char*, int32_t)
+PILOTE_VARIANTES1(nsb, const char*, int32_t)
 
 const char* PILOTE_STD nsbdouble(double voie) {
     return nsb(pcprobe_octet(voie));
 }
-VARIANTES1(nsbdouble, const char*, double)
+PILOTE_VARIANTES1(nsbdouble, const char*, double)
 
 /* ---- Analog outputs ---------------------------------------------------------------------- */
 
@@ -207,7 +189,7 @@ int32_t PILOTE_STD sa(int32_t voie, int32_t valeur) {
     sortieentiere = (uint8_t)valeur;
     return sortieentiere;
 }
-VARIANTES2(sa, int32_t, int32_t, int32_t)
+PILOTE_VARIANTES2(sa, int32_t, int32_t, int32_t)
 
 /* Channel 0 drives the CD door with the rounded value (binary output 0); channel 1 keeps the
  * value, which input 3 reads back. */
@@ -224,34 +206,34 @@ double PILOTE_STD sad(int32_t voie, double valeur) {
     }
     return valeur;
 }
-VARIANTES2(sad, double, int32_t, double)
+PILOTE_VARIANTES2(sad, double, int32_t, double)
 
 double PILOTE_STD sadouble(double voie, double valeur) {
     return sad(pcprobe_octet(voie), valeur);
 }
-VARIANTES2(sadouble, double, double, double)
+PILOTE_VARIANTES2(sadouble, double, double, double)
 
 int32_t PILOTE_STD rsa(int32_t voie) {
     (void)voie;
     return sortieentiere;
 }
-VARIANTES1(rsa, int32_t, int32_t)
+PILOTE_VARIANTES1(rsa, int32_t, int32_t)
 
 double PILOTE_STD rsad(int32_t voie) {
     (void)voie;
     return sortiedouble;
 }
-VARIANTES1(rsad, double, int32_t)
+PILOTE_VARIANTES1(rsad, double, int32_t)
 
 double PILOTE_STD rsadouble(double voie) {
     return rsad(pcprobe_octet(voie));
 }
-VARIANTES1(rsadouble, double, double)
+PILOTE_VARIANTES1(rsadouble, double, double)
 
 const char* PILOTE_STD nsa(int32_t voie) {
     return repond((uint8_t)voie == 0 ? "sortie analogique fictive" : "");
 }
-VARIANTES1(nsa, const char*, int32_t)
+PILOTE_VARIANTES1(nsa, const char*, int32_t)
 
 const char* PILOTE_STD nsad(int32_t voie) {
     switch ((uint8_t)voie) {
@@ -263,12 +245,12 @@ const char* PILOTE_STD nsad(int32_t voie) {
         return repond("");
     }
 }
-VARIANTES1(nsad, const char*, int32_t)
+PILOTE_VARIANTES1(nsad, const char*, int32_t)
 
 const char* PILOTE_STD nsadouble(double voie) {
     return nsad(pcprobe_octet(voie));
 }
-VARIANTES1(nsadouble, const char*, double)
+PILOTE_VARIANTES1(nsadouble, const char*, double)
 
 /* ---- Texts ------------------------------------------------------------------------------- */
 
@@ -300,4 +282,4 @@ const char* PILOTE_STD calibration(const char* argument) {
     pcprobe_message("Message envoyé par calibration", "(cet exemple n'a aucune action réelle)");
     return repond("rien");
 }
-VARIANTES1(calibration, const char*, const char*)
+PILOTE_VARIANTES1(calibration, const char*, const char*)

@@ -329,28 +329,6 @@ std::string nomsortie(const char* prefixe, int32_t voie, int n) {
 
 } // namespace
 
-#define VARIANTES(base, resultat, type)                                                            \
-    resultat PILOTE_C c##base(type a) {                                                            \
-        return base(a);                                                                            \
-    }                                                                                              \
-    resultat PILOTE_STD std##base(type a) {                                                        \
-        return base(a);                                                                            \
-    }
-#define VARIANTES2(base, resultat, type1, type2)                                                   \
-    resultat PILOTE_C c##base(type1 a, type2 b) {                                                  \
-        return base(a, b);                                                                         \
-    }                                                                                              \
-    resultat PILOTE_STD std##base(type1 a, type2 b) {                                              \
-        return base(a, b);                                                                         \
-    }
-#define VARIANTES0(base)                                                                           \
-    const char* PILOTE_C c##base(void) {                                                           \
-        return base();                                                                             \
-    }                                                                                              \
-    const char* PILOTE_STD std##base(void) {                                                       \
-        return base();                                                                             \
-    }
-
 extern "C" {
 
 // ---- Analog inputs ------------------------------------------------------------------------
@@ -358,7 +336,7 @@ extern "C" {
 double PILOTE_STD ead(int32_t voie) {
     return valeur(voie);
 }
-VARIANTES(ead, double, int32_t)
+PILOTE_VARIANTES1(ead, double, int32_t)
 
 // Integer reading: the value rounded and held to 16 bits, -777 when there is none.
 int32_t PILOTE_STD ea(int32_t voie) {
@@ -366,27 +344,27 @@ int32_t PILOTE_STD ea(int32_t voie) {
     if (std::isnan(x)) return -777;
     return static_cast<int32_t>(std::lround(std::fmax(-32768.0, std::fmin(32767.0, x))));
 }
-VARIANTES(ea, int32_t, int32_t)
+PILOTE_VARIANTES1(ea, int32_t, int32_t)
 
 double PILOTE_STD eadouble(double voie) {
     return valeur(voiede(voie));
 }
-VARIANTES(eadouble, double, double)
+PILOTE_VARIANTES1(eadouble, double, double)
 
 const char* PILOTE_STD nead(int32_t voie) {
     return nomvoie(voie);
 }
-VARIANTES(nead, const char*, int32_t)
+PILOTE_VARIANTES1(nead, const char*, int32_t)
 
 const char* PILOTE_STD nea(int32_t voie) {
     return nomvoie(voie);
 }
-VARIANTES(nea, const char*, int32_t)
+PILOTE_VARIANTES1(nea, const char*, int32_t)
 
 const char* PILOTE_STD neadouble(double voie) {
     return nomvoie(voiede(voie));
 }
-VARIANTES(neadouble, const char*, double)
+PILOTE_VARIANTES1(neadouble, const char*, double)
 
 // ---- Analog outputs "SA0" to "SA3" ----------------------------------------------------------
 
@@ -398,52 +376,52 @@ double PILOTE_STD sad(int32_t voie, double valeur) {
     envoie(e, "SA" + nombre(voie) + "=" + serie::textenombre(valeur) + "\n");
     return valeur;
 }
-VARIANTES2(sad, double, int32_t, double)
+PILOTE_VARIANTES2(sad, double, int32_t, double)
 
 int32_t PILOTE_STD sa(int32_t voie, int32_t valeur) {
     sad(voie, valeur);
     return valeur;
 }
-VARIANTES2(sa, int32_t, int32_t, int32_t)
+PILOTE_VARIANTES2(sa, int32_t, int32_t, int32_t)
 
 double PILOTE_STD sadouble(double voie, double valeur) {
     return sad(voiede(voie), valeur);
 }
-VARIANTES2(sadouble, double, double, double)
+PILOTE_VARIANTES2(sadouble, double, double, double)
 
 double PILOTE_STD rsad(int32_t voie) {
     Etat& e = lance();
     std::lock_guard<std::mutex> verrou(e.m);
     return voie >= 0 && voie < nombresa ? e.sa[voie] : 0;
 }
-VARIANTES(rsad, double, int32_t)
+PILOTE_VARIANTES1(rsad, double, int32_t)
 
 int32_t PILOTE_STD rsa(int32_t voie) {
     return static_cast<int32_t>(std::lround(std::fmax(-2e9, std::fmin(2e9, rsad(voie)))));
 }
-VARIANTES(rsa, int32_t, int32_t)
+PILOTE_VARIANTES1(rsa, int32_t, int32_t)
 
 double PILOTE_STD rsadouble(double voie) {
     return rsad(voiede(voie));
 }
-VARIANTES(rsadouble, double, double)
+PILOTE_VARIANTES1(rsadouble, double, double)
 
 const char* PILOTE_STD nsad(int32_t voie) {
     Etat& e = lance();
     std::lock_guard<std::mutex> verrou(e.m);
     return repond(e, nomsortie("SA", voie, nombresa));
 }
-VARIANTES(nsad, const char*, int32_t)
+PILOTE_VARIANTES1(nsad, const char*, int32_t)
 
 const char* PILOTE_STD nsa(int32_t voie) {
     return nsad(voie);
 }
-VARIANTES(nsa, const char*, int32_t)
+PILOTE_VARIANTES1(nsa, const char*, int32_t)
 
 const char* PILOTE_STD nsadouble(double voie) {
     return nsad(voiede(voie));
 }
-VARIANTES(nsadouble, const char*, double)
+PILOTE_VARIANTES1(nsadouble, const char*, double)
 
 // ---- Binary outputs "SB0" to "SB7" ----------------------------------------------------------
 
@@ -465,31 +443,31 @@ int32_t PILOTE_STD stdsb(int32_t voie, int32_t etat) {
 double PILOTE_STD sbdouble(double voie, double etat) {
     return sb(voiede(voie), etat != 0 && !std::isnan(etat));
 }
-VARIANTES2(sbdouble, double, double, double)
+PILOTE_VARIANTES2(sbdouble, double, double, double)
 
 int32_t PILOTE_STD rsb(int32_t voie) {
     Etat& e = lance();
     std::lock_guard<std::mutex> verrou(e.m);
     return voie >= 0 && voie < nombresb ? e.sb[voie] : 0;
 }
-VARIANTES(rsb, int32_t, int32_t)
+PILOTE_VARIANTES1(rsb, int32_t, int32_t)
 
 double PILOTE_STD rsbdouble(double voie) {
     return rsb(voiede(voie));
 }
-VARIANTES(rsbdouble, double, double)
+PILOTE_VARIANTES1(rsbdouble, double, double)
 
 const char* PILOTE_STD nsb(int32_t voie) {
     Etat& e = lance();
     std::lock_guard<std::mutex> verrou(e.m);
     return repond(e, nomsortie("SB", voie, nombresb));
 }
-VARIANTES(nsb, const char*, int32_t)
+PILOTE_VARIANTES1(nsb, const char*, int32_t)
 
 const char* PILOTE_STD nsbdouble(double voie) {
     return nsb(voiede(voie));
 }
-VARIANTES(nsbdouble, const char*, double)
+PILOTE_VARIANTES1(nsbdouble, const char*, double)
 
 // ---- Texts --------------------------------------------------------------------------------
 
@@ -498,7 +476,7 @@ const char* PILOTE_STD titre(void) {
     std::lock_guard<std::mutex> verrou(e.m);
     return repond(e, "serie");
 }
-VARIANTES0(titre)
+PILOTE_VARIANTES0(titre, const char*)
 
 const char* PILOTE_STD detail(void) {
     Etat& e = lance();
@@ -509,7 +487,7 @@ const char* PILOTE_STD detail(void) {
     d += e.fd >= 0 ? "ouvert" : "fermé (" + e.raison + ")";
     return repond(e, d);
 }
-VARIANTES0(detail)
+PILOTE_VARIANTES0(detail, const char*)
 
 // Reopens the port (the configuration is read again) and answers the channel names found.
 const char* PILOTE_STD calibration(const char* argument) {
@@ -529,6 +507,6 @@ const char* PILOTE_STD calibration(const char* argument) {
     if (r.empty()) r = e.fd >= 0 ? "aucune voie lue" : "port fermé (" + e.raison + ")";
     return repond(e, r);
 }
-VARIANTES(calibration, const char*, const char*)
+PILOTE_VARIANTES1(calibration, const char*, const char*)
 
 } // extern "C"

@@ -521,27 +521,12 @@ double valeur(int32_t voie) {
 
 } // namespace
 
-#define VARIANTES(base, resultat, type)                                                            \
-    resultat PILOTE_C c##base(type a) {                                                            \
-        return base(a);                                                                            \
-    }                                                                                              \
-    resultat PILOTE_STD std##base(type a) {                                                        \
-        return base(a);                                                                            \
-    }
-#define VARIANTES0(base)                                                                           \
-    const char* PILOTE_C c##base(void) {                                                           \
-        return base();                                                                             \
-    }                                                                                              \
-    const char* PILOTE_STD std##base(void) {                                                       \
-        return base();                                                                             \
-    }
-
 extern "C" {
 
 double PILOTE_STD ead(int32_t voie) {
     return valeur(voie);
 }
-VARIANTES(ead, double, int32_t)
+PILOTE_VARIANTES1(ead, double, int32_t)
 
 // Integer reading: the value rounded and held to 16 bits, -777 when there is none.
 int32_t PILOTE_STD ea(int32_t voie) {
@@ -549,7 +534,7 @@ int32_t PILOTE_STD ea(int32_t voie) {
     if (std::isnan(x)) return -777;
     return static_cast<int32_t>(std::lround(std::fmax(-32768.0, std::fmin(32767.0, x))));
 }
-VARIANTES(ea, int32_t, int32_t)
+PILOTE_VARIANTES1(ea, int32_t, int32_t)
 
 static int32_t voiede(double voie) {
     return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
@@ -559,22 +544,22 @@ static int32_t voiede(double voie) {
 double PILOTE_STD eadouble(double voie) {
     return valeur(voiede(voie));
 }
-VARIANTES(eadouble, double, double)
+PILOTE_VARIANTES1(eadouble, double, double)
 
 const char* PILOTE_STD nead(int32_t voie) {
     return nomvoie(voie);
 }
-VARIANTES(nead, const char*, int32_t)
+PILOTE_VARIANTES1(nead, const char*, int32_t)
 
 const char* PILOTE_STD nea(int32_t voie) {
     return nomvoie(voie);
 }
-VARIANTES(nea, const char*, int32_t)
+PILOTE_VARIANTES1(nea, const char*, int32_t)
 
 const char* PILOTE_STD neadouble(double voie) {
     return nomvoie(voiede(voie));
 }
-VARIANTES(neadouble, const char*, double)
+PILOTE_VARIANTES1(neadouble, const char*, double)
 
 const char* PILOTE_STD titre(void) {
     Etat& e = lance();
@@ -583,7 +568,7 @@ const char* PILOTE_STD titre(void) {
     return repond(e, "sigrok (" + nombre(e.nappareils) +
                          (e.nappareils > 1 ? " appareils)" : " appareil)"));
 }
-VARIANTES0(titre)
+PILOTE_VARIANTES0(titre, const char*)
 
 const char* PILOTE_STD detail(void) {
     Etat& e = lance();
@@ -591,7 +576,7 @@ const char* PILOTE_STD detail(void) {
     attendbalayage(e, verrou);
     return repond(e, e.detail.empty() ? "libsigrok : recherche des appareils en cours" : e.detail);
 }
-VARIANTES0(detail)
+PILOTE_VARIANTES0(detail, const char*)
 
 // Reads the configuration again and rescans; answers what was found. Devices already found
 // keep their channel numbers.
@@ -608,6 +593,6 @@ const char* PILOTE_STD calibration(const char* argument) {
         if (v.present) r += " ; " + v.nom;
     return repond(e, r);
 }
-VARIANTES(calibration, const char*, const char*)
+PILOTE_VARIANTES1(calibration, const char*, const char*)
 
 } // extern "C"
