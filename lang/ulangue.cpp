@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 83> defauts{{
+constexpr std::array<Defaut, 87> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},

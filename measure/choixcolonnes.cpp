@@ -55,8 +55,8 @@ bool demandecolonnes(QWidget* parent, const std::vector<std::string>& titres,
     for (qsizetype i = 1; i < noms.size(); ++i) { // the time column is always the first
         auto* element = new QListWidgetItem(noms[i], liste);
         element->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        const bool coche = std::find(choix.begin(), choix.end(), static_cast<std::size_t>(i + 1)) !=
-                           choix.end();
+        const bool coche =
+            std::find(choix.begin(), choix.end(), static_cast<std::size_t>(i + 1)) != choix.end();
         element->setCheckState(coche ? Qt::Checked : Qt::Unchecked);
     }
     auto* boutons =
@@ -64,7 +64,8 @@ bool demandecolonnes(QWidget* parent, const std::vector<std::string>& titres,
     QPushButton* ok = boutons->button(QDialogButtonBox::Ok);
     QObject::connect(boutons, &QDialogButtonBox::accepted, &dialogue, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &dialogue, &QDialog::reject);
-    QObject::connect(liste, &QListWidget::itemChanged, &dialogue, [liste, ok] { limite(liste, ok); });
+    QObject::connect(liste, &QListWidget::itemChanged, &dialogue,
+                     [liste, ok] { limite(liste, ok); });
     limite(liste, ok);
     auto* disposition = new QVBoxLayout(&dialogue);
     disposition->addWidget(invite);

@@ -14,11 +14,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QListWidget>
-#include <QPushButton>
 #include <QFile>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -337,13 +337,12 @@ private slots:
             messages << t;
             informatifs << i;
         };
-        TFrepere* f = importe("t;u\n1;2\n2;\n3;4\n;;\n5;x\n6;7\n");
+        TFrepere* f = importe("t;u;v\n1;2;3\n2;;3\n3;4;5\n;;\n5;x;1\n6;7;8\n");
         QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}, {3, 4}, {6, 7}}));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("invalid float"), qPrintable(messages[0]));
-        QCOMPARE(informatifs,
-                 QStringList{dossier.filePath("import.csv") +
-                             " : ligne 3 sautée, 2 ligne(s) sautée(s) en tout"});
+        QCOMPARE(informatifs, QStringList{dossier.filePath("import.csv") +
+                                          " : ligne 3 sautée, 2 ligne(s) sautée(s) en tout"});
         messages.clear();
         importe("t;u\n1;2\n;;\n3;4\n"); // an empty row is no fault: no box
         QCOMPARE(messages, QStringList());
@@ -357,8 +356,8 @@ private slots:
         } cas[] = {
             {"Date;U\n2026-12-16 10:00:00;1\n2026-12-16 10:00:01.5;2\n",
              "Date depuis 2026-12-16 10:00:00", "U"},
-            {"16/12/2026 10:00:00;1\n16/12/2026 10:00:01,5;2\n",
-             "t(s) depuis 16/12/2026 10:00:00", "axe gauche"},
+            {"16/12/2026 10:00:00;1\n16/12/2026 10:00:01,5;2\n", "t(s) depuis 16/12/2026 10:00:00",
+             "axe gauche"},
         };
         for (const auto& c : cas) {
             TFrepere* f = importe(c.contenu);
