@@ -48,11 +48,6 @@ void litfichiersdemarrage(const std::vector<std::string>& arguments, const std::
     }
 }
 
-void ouvrefichiers(const std::vector<std::string>& fichiers) {
-    for (const std::string& chemin : fichiers)
-        ui::protege([&] { creerepere()->importe(chemin); });
-}
-
 namespace {
 
 // `arguments`: the start-up files; `fichiers`: the data files opened once the main window shows.

@@ -18,14 +18,10 @@ void detruisfenetres();
 void litfichiersdemarrage(const std::vector<std::string>& arguments,
                           const std::string& dossier = ".");
 
-// Opens each data file of `fichiers` as "Ouvrir" does, each in a measurement window of its own;
-// a file that cannot be read shows its message and the next one is opened.
-void ouvrefichiers(const std::vector<std::string>& fichiers);
-
 // The whole program: the application, its icon and regional separator, the windows, the files,
 // the event loop until the main window is closed. `sonde`, when given, is installed as an event
 // filter on the main window before it is shown (the start-up benchmark watches its first paint).
 int demarre(int argc, char** argv, QObject* sonde = nullptr);
 // tavrilog-ouvre: the program started as `demarre` starts it without parameters, then each
-// parameter opened as a data file (`ouvrefichiers`), before the event loop.
+// parameter opened as a data file (`ouvrefichiers`, umglz_rep.h), before the event loop.
 int demarreouvre(int argc, char** argv);

@@ -1,6 +1,7 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "depot.h"
 #include "installe.h"
 #include "menus.h"
 #include "textes.h"
@@ -93,6 +94,7 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
     connect(IdleTimer1, &QTimer::timeout, this, &TFmglz::IdleTimer1Timer);
     IdleTimer1->start();
 
+    ui::acceptedepots(this, ouvrefichiers); // data files dropped here open as "Ouvrir" opens them
     assignechaines();
 }
 

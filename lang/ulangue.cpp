@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 83> defauts{{
+constexpr std::array<Defaut, 87> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -107,6 +107,12 @@ constexpr std::array<Defaut, 83> defauts{{
     {"cbsav_priseencompte", "Prise en compte ?"},
     // texts of the program's additions, after the 82 of the menus and dialogs
     {"depuis", "depuis"}, // bottom axis of an imported date-time column: "t(s) depuis <origin>"
+    // after an import that skipped rows: %1 the file, %2 the first skipped line, %3 how many
+    {"lignessautees", "%1 : ligne %2 sautée, %3 ligne(s) sautée(s) en tout"},
+    // the choice of the columns of a data file with more than three value columns
+    {"choixcolonnes", "Colonnes à afficher"},
+    {"choixcolonnes_invite", "Cochez trois colonnes au plus :"},
+    {"colonne", "Colonne %1"}, // a column without a title, %1 its number from 1
 }};
 
 std::array<std::string, defauts.size()>& valeurs() {

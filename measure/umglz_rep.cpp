@@ -1,5 +1,7 @@
 #include "umglz_rep.h"
 
+#include "choixcolonnes.h"
+#include "depot.h"
 #include "donnees.h"
 #include "menus.h"
 #include "seams.h"
@@ -48,6 +50,15 @@ QCPScatterStyle marque(int serie) {
     return QCPScatterStyle(formes[serie], couleurs[serie], couleurs[serie], 2);
 }
 
+// After an import that skipped rows: the first one's message, then the file, its line and how
+// many rows were skipped.
+void signalesautes(QWidget* fenetre, const std::string& chemin, const Bilandonnees& bilan) {
+    ui::avis(fenetre, qtexte(bilan.premier.message),
+             qtexte(tl("lignessautees"))
+                 .arg(qtexte(chemin), QString::number(bilan.premier.ligne),
+                      QString::number(bilan.sautes)));
+}
+
 } // namespace
 
 int perioderepere(double intervalle) {
@@ -65,6 +76,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     fond->setPalette(palette);
     fond->installEventFilter(this);
     setCentralWidget(fond);
+    ui::acceptedepots(this, ouvrefichiers);
 
     Chart1 = new QCustomPlot(fond);
     Chart1->setGeometry(8, 0, 390, 272);
@@ -355,8 +367,18 @@ void TFrepere::importe(const std::string& chemin) {
         course.nbmax = nbmaxde(nbmaxmesures);
 
         std::exception_ptr faute;
+        Bilandonnees bilan;
         {
             auto lecteur = std::make_unique<Lecteurdonnees>(Lecteurdonnees::defichier(chemin));
+            lecteur->entete();
+            if (lecteur->nbcolonnes() > 4) {
+                std::vector<std::size_t> choix = lecteur->colonnes();
+                if (!demandecolonnes(this, lecteur->titrescolonnes(), choix)) {
+                    close(); // nothing read: the window goes with the dialog
+                    return;
+                }
+                lecteur->choisitcolonnes(choix);
+            }
             const Horloge::time_point debut = Horloge::now();
             std::unique_ptr<QProgressDialog> progres;
             try {
@@ -385,16 +407,19 @@ void TFrepere::importe(const std::string& chemin) {
                 faute = std::current_exception();
             }
             if (lecteur->atitres()) {
-                titres.axex = lecteur->titrex();
                 titres.gauche = lecteur->titregauche();
                 titres.droit = lecteur->titredroit();
             }
+            if (lecteur->atitres() || lecteur->dates())
+                titres.axex = lecteur->titreabscisse(tl("depuis"));
+            bilan = lecteur->bilan();
         } // the file's text is freed before the chart gets its copy of the points
         remplitgraphes();
         montretitres();
         suitdonnees();
         legende();
         Chart1->replot();
+        if (bilan.sautes > 0) signalesautes(this, chemin, bilan);
         if (faute) std::rethrow_exception(faute);
     });
 }
@@ -504,6 +529,11 @@ void TFrepere::FormClick() {
 TFrepere* creerepere() {
     Frepere = new TFrepere();
     return Frepere;
+}
+
+void ouvrefichiers(const std::vector<std::string>& fichiers) {
+    for (const std::string& chemin : fichiers)
+        ui::protege([&] { creerepere()->importe(chemin); });
 }
 
 void detruisreperes() {

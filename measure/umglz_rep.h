@@ -11,6 +11,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class QAction;
 class QCPAbstractPlottable;
@@ -130,6 +131,10 @@ extern TFrepere* Frepere;
 // Creates a measurement window and makes Frepere designate it. No parent owns it: a closed
 // window frees itself once it is not recording, and detruisreperes frees the others.
 TFrepere* creerepere();
+// Opens each data file of `fichiers` as "Ouvrir" does, each in a measurement window of its own;
+// a file that cannot be read shows its message and the next one is opened. Files dropped on the
+// main window or on a measurement window open through it.
+void ouvrefichiers(const std::vector<std::string>& fichiers);
 // Frees every measurement window still there (at exit).
 void detruisreperes();
 

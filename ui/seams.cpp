@@ -65,6 +65,23 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
     boite.exec();
 }
 
+void avis(QWidget* parent, const QString& texte, const QString& informatif, const QString& titre) {
+    if (crochets().avis) {
+        crochets().avis(texte, informatif);
+        return;
+    }
+    if (crochets().message) {
+        crochets().message(texte);
+        return;
+    }
+    QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::Ok, parent);
+    boite.setInformativeText(informatif);
+    // Both texts name files and quote their fields: plain text, never rich text.
+    for (QLabel* etiquette : boite.findChildren<QLabel*>())
+        etiquette->setTextFormat(Qt::PlainText);
+    boite.exec();
+}
+
 QString saisie(QWidget* parent, const QString& titre, const QString& invite,
                const QString& valeur) {
     if (crochets().saisie) return crochets().saisie(titre, invite, valeur);

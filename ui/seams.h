@@ -4,11 +4,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -31,6 +34,9 @@ QString choisitfichier(QWidget* parent, const Choix& choix);
 // Shows a message box with one OK button.
 void message(QWidget* parent, const QString& texte,
              const QString& titre = QStringLiteral("Tavrilog"));
+// Shows a message box with one OK button: `texte` as its main text and `informatif` under it.
+void avis(QWidget* parent, const QString& texte, const QString& informatif,
+          const QString& titre = QStringLiteral("Tavrilog"));
 // Shows a text-input box; answers the text typed, or `valeur` when the user cancelled.
 QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur);
 // Opens the help page `fichier` of the folder `dossier` with the system's viewer; when the file
@@ -88,9 +94,15 @@ QString filtreqt(const QString& filtre);
 struct Crochets {
     std::function<QString(const Choix&)> choix;
     std::function<void(const QString& texte)> message;
+    // A box with an informative text; while it is empty, `message` gets its main text.
+    std::function<void(const QString& texte, const QString& informatif)> avis;
     std::function<QString(const QString& titre, const QString& invite, const QString& valeur)>
         saisie;
     std::function<bool(const QString& chemin)> aide; // answers whether the page opened
+    // The choice of the columns of a data file: gets every column's label (the time column
+    // first) and the file column numbers checked first (from 2); answers false to cancel, else
+    // leaves the chosen ones in `choix`.
+    std::function<bool(const QStringList& colonnes, std::vector<std::size_t>& choix)> colonnes;
 };
 Crochets& crochets();
 // Takes every seam back to the real dialog: each test fixture starts from this, so a test that

@@ -15,12 +15,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -248,6 +251,60 @@ private slots:
         std::unique_ptr<TFrepere> f(creerepere());
         f->demarremesures();
         QCOMPARE(f->Chart1->yAxis->label(), QStringLiteral("voie été||xp"));
+    }
+
+    // Files dropped on the main window open one window each, as "Ouvrir" opens them, once the
+    // drop is over; a file dropped on a measurement window opens a window of its own.
+    void depot() {
+        const QString a = ecris(dossier, "a.csv", "0;1\n1;2\n2;4\n");
+        const QString b = ecris(dossier, "b.tab", "0\t5\n1\t6\n");
+        const auto reperes = [] {
+            QSet<TFrepere*> r;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<TFrepere*>(w)) r.insert(f);
+            return r;
+        };
+        const auto depose = [](QWidget* cible, const QList<QUrl>& urls) {
+            QMimeData donnees;
+            donnees.setUrls(urls);
+            QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, &donnees, Qt::LeftButton,
+                                   Qt::NoModifier);
+            QApplication::sendEvent(cible, &entree);
+            QVERIFY(entree.isAccepted());
+            QDropEvent depot(QPointF(10, 10), Qt::CopyAction, &donnees, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(cible, &depot);
+            QVERIFY(depot.isAccepted());
+        };
+        const auto points = [](const QSet<TFrepere*>& fenetres) {
+            QList<int> n;
+            for (TFrepere* f : fenetres) {
+                if (!f->isVisible()) return QList<int>{-1};
+                n << f->CLSP->dataCount();
+            }
+            std::sort(n.begin(), n.end());
+            return n;
+        };
+        QVERIFY(Fmglz->acceptDrops());
+        const QSet<TFrepere*> avant = reperes();
+        depose(Fmglz, {QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+        QVERIFY(reperes() == avant); // nothing opens inside the drop's event
+        QTRY_COMPARE(points(reperes() - avant), (QList<int>{2, 3}));
+
+        TFrepere* cible = *(reperes() - avant).begin();
+        QVERIFY(cible->acceptDrops());
+        const QSet<TFrepere*> deux = reperes();
+        depose(cible, {QUrl::fromLocalFile(b)});
+        QTRY_COMPARE(points(reperes() - deux), QList<int>{2});
+        QCOMPARE(utilisateur.messages, QStringList());
+
+        QMimeData texte; // a text that names no file is not taken
+        texte.setText(QStringLiteral("0;1"));
+        QDragEnterEvent entree(QPoint(10, 10), Qt::CopyAction, &texte, Qt::LeftButton,
+                               Qt::NoModifier);
+        QApplication::sendEvent(Fmglz, &entree);
+        QVERIFY(!entree.isAccepted());
+        detruisreperes();
     }
 
     void quitter() {

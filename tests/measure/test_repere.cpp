@@ -2,6 +2,8 @@
 // "Engendrer" rule, imports.
 #include "umglz_rep.h"
 
+#include "choixcolonnes.h"
+
 #include "seams.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -9,10 +11,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -314,7 +320,6 @@ private slots:
     void importSkipsARowWithANonNumber() {
         TFrepere* f = importe("1;2\n5;abc\n7;8\n");
         QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}, {7, 8}}));
-        QEXPECT_FAIL("", "the window does not report the skipped rows yet", Continue);
         QCOMPARE(messages, QStringList{"\"abc\" is an invalid float"});
         QVERIFY(f->isVisible());
         messages.clear();
@@ -322,6 +327,111 @@ private slots:
         fenetre->importe(dossier.filePath("absent.csv").toStdString());
         QCOMPARE(messages.size(), 1);
         QVERIFY(fenetre->isVisible());
+    }
+
+    // One box after the import: the first skipped row's message, then the file, its line and how
+    // many rows were skipped; the rows around them are all drawn.
+    void skippedRowsAreNamedInOneBox() {
+        QStringList informatifs;
+        ui::crochets().avis = [&](const QString& t, const QString& i) {
+            messages << t;
+            informatifs << i;
+        };
+        TFrepere* f = importe("t;u;v\n1;2;3\n2;;3\n3;4;5\n;;\n5;x;1\n6;7;8\n");
+        QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}, {3, 4}, {6, 7}}));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("invalid float"), qPrintable(messages[0]));
+        QCOMPARE(informatifs, QStringList{dossier.filePath("import.csv") +
+                                          " : ligne 3 sautée, 2 ligne(s) sautée(s) en tout"});
+        messages.clear();
+        importe("t;u\n1;2\n;;\n3;4\n"); // an empty row is no fault: no box
+        QCOMPARE(messages, QStringList());
+    }
+
+    // A time column of dates: the bottom axis says from when; the other titles are the file's.
+    void dateTimeColumnTitlesTheBottomAxis() {
+        const struct {
+            QByteArray contenu;
+            QString axex, gauche;
+        } cas[] = {
+            {"Date;U\n2026-12-16 10:00:00;1\n2026-12-16 10:00:01.5;2\n",
+             "Date depuis 2026-12-16 10:00:00", "U"},
+            {"16/12/2026 10:00:00;1\n16/12/2026 10:00:01,5;2\n", "t(s) depuis 16/12/2026 10:00:00",
+             "axe gauche"},
+        };
+        for (const auto& c : cas) {
+            TFrepere* f = importe(c.contenu);
+            QCOMPARE(points(f->CLSP), (QList<QPointF>{{0, 1}, {1.5, 2}}));
+            QCOMPARE(f->Chart1->xAxis->label(), c.axex);
+            QCOMPARE(f->Chart1->yAxis->label(), c.gauche);
+        }
+        importe("t;u\n0;1\n");
+        QCOMPARE(fenetre->Chart1->xAxis->label(), QString("t")); // numbers: the title alone
+    }
+
+    // More than three value columns: the chosen ones become the series and give the titles;
+    // cancelling closes the window without a word.
+    void moreThanThreeColumnsAreChosen() {
+        QStringList vus;
+        std::vector<std::size_t> proposes;
+        ui::crochets().colonnes = [&](const QStringList& c, std::vector<std::size_t>& choix) {
+            vus = c;
+            proposes = choix;
+            choix = {6, 3};
+            return true;
+        };
+        const QByteArray contenu = "t;a;b;c;;e\n0;1;2;3;4;5\n1;2;3;4;5;6\n";
+        TFrepere* f = importe(contenu);
+        QCOMPARE(vus, (QStringList{"t", "a", "b", "c", "Colonne 5", "e"}));
+        QCOMPARE(proposes, (std::vector<std::size_t>{2, 3, 4}));
+        QCOMPARE(points(f->CLSP), (QList<QPointF>{{0, 5}, {1, 6}}));
+        QCOMPARE(points(f->CLSA), (QList<QPointF>{{0, 2}, {1, 3}}));
+        QCOMPARE(f->CLSS->dataCount(), 0);
+        QCOMPARE(f->Chart1->yAxis->label(), QString("e"));
+        QCOMPARE(f->Chart1->yAxis2->label(), QString("b"));
+
+        vus.clear();
+        importe("t;a;b;c\n0;1;2;3\n"); // three: no question
+        QCOMPARE(vus, QStringList());
+        QCOMPARE(fenetre->CLSS->dataCount(), 1);
+
+        ui::crochets().colonnes = [](const QStringList&, std::vector<std::size_t>&) {
+            return false;
+        };
+        importe(contenu);
+        QPointer<TFrepere> annulee = fenetre.release();
+        QVERIFY(!annulee->isVisible());
+        QTRY_VERIFY(annulee.isNull()); // freed once closed
+        QCOMPARE(messages, QStringList());
+    }
+
+    // The dialog itself: the first three checked, a fourth cannot be checked, OK gives the
+    // checked ones in file order.
+    void columnDialogAllowsThreeAtMost() {
+        std::vector<std::size_t> choix{2, 3, 4};
+        QStringList vu; // "texte:enabled" of each box, after each step
+        const auto etat = [&vu](QListWidget* l) {
+            QString e;
+            for (int i = 0; i < l->count(); ++i)
+                e += QString::number(l->item(i)->checkState() == Qt::Checked) +
+                     QString::number(bool(l->item(i)->flags() & Qt::ItemIsEnabled));
+            vu << e;
+        };
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!d) return;
+            auto* liste = d->findChild<QListWidget*>();
+            etat(liste);
+            liste->item(0)->setCheckState(Qt::Unchecked);
+            etat(liste);
+            liste->item(3)->setCheckState(Qt::Checked);
+            etat(liste);
+            d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(demandecolonnes(nullptr, {"t", "a", "b", "c", ""}, choix));
+        // checked/enabled pairs for a, b, c, "Colonne 5"
+        QCOMPARE(vu, (QStringList{"11111100", "01111101", "00111111"}));
+        QCOMPARE(choix, (std::vector<std::size_t>{3, 4, 5}));
     }
 
     void engendrerRuleAndMessages() {
