@@ -190,6 +190,7 @@ void TFmglz::mi_sbinClick() {
 }
 
 void TFmglz::MI_FaitmesuresClick() {
+    perioderepere(intervalle); // an unusable interval is refused before a window is made for it
     creerepere()->demarremesures();
 }
 

@@ -232,6 +232,16 @@ private slots:
         for (TFrepere* f : {premiere, seconde, Frepere})
             delete f;
         Frepere = nullptr;
+
+        // A refused interval makes no window: nothing is left hidden behind the message.
+        const double avantintervalle = intervalle;
+        intervalle = 0;
+        utilisateur.messages.clear();
+        action("MI_Faitmesures")->trigger();
+        intervalle = avantintervalle;
+        QCOMPARE(Frepere, nullptr);
+        QCOMPARE(utilisateur.messages.size(), 1);
+        QVERIFY(utilisateur.messages[0].contains("is not a valid interval"));
     }
 
     // A channel named in Latin-1 by its driver reads the same in the device dialog's list and on
