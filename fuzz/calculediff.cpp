@@ -15,22 +15,22 @@
 
 namespace {
 
-struct Issue {
+struct Sortie {
     bool faute = false;
     std::string nature;
     std::uint64_t bits = 0;
 };
 
-template <typename Evaluateur> Issue evalue(Evaluateur evaluateur, std::string_view texte) {
-    Issue issue;
+template <typename Evaluateur> Sortie evalue(Evaluateur evaluateur, std::string_view texte) {
+    Sortie sortie;
     try {
         const double v = evaluateur(texte);
-        issue.bits = std::isnan(v) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(v);
+        sortie.bits = std::isnan(v) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(v);
     } catch (const std::exception& e) {
-        issue.faute = true;
-        issue.nature = std::string(typeid(e).name()) + ": " + e.what();
+        sortie.faute = true;
+        sortie.nature = std::string(typeid(e).name()) + ": " + e.what();
     }
-    return issue;
+    return sortie;
 }
 
 } // namespace
@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t taille) {
     const std::string_view expression(reinterpret_cast<const char*>(octets), taille);
-    const Issue attendu = evalue(reference::calcule, expression);
-    const Issue obtenu = evalue(calcule, expression);
+    const Sortie attendu = evalue(reference::calcule, expression);
+    const Sortie obtenu = evalue(calcule, expression);
     if (attendu.faute != obtenu.faute || attendu.nature != obtenu.nature ||
         attendu.bits != obtenu.bits)
         std::abort();

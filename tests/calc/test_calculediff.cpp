@@ -15,36 +15,36 @@
 
 namespace {
 
-struct Issue {
+struct Sortie {
     bool faute = false;
     std::string nature; // the exception's type and text
     std::uint64_t bits = 0;
 
-    bool operator==(const Issue&) const = default;
+    bool operator==(const Sortie&) const = default;
 };
 
-template <typename Evaluateur> Issue evalue(Evaluateur evaluateur, const std::string& texte) {
-    Issue issue;
+template <typename Evaluateur> Sortie evalue(Evaluateur evaluateur, const std::string& texte) {
+    Sortie sortie;
     try {
         const double v = evaluateur(texte);
         // Every NaN counts as one.
-        issue.bits = std::isnan(v) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(v);
+        sortie.bits = std::isnan(v) ? 0x7ff8000000000000u : std::bit_cast<std::uint64_t>(v);
     } catch (const std::exception& e) {
-        issue.faute = true;
-        issue.nature = std::string(typeid(e).name()) + ": " + e.what();
+        sortie.faute = true;
+        sortie.nature = std::string(typeid(e).name()) + ": " + e.what();
     }
-    return issue;
+    return sortie;
 }
 
-std::string decrit(const Issue& issue) {
-    if (issue.faute) return issue.nature;
-    return std::to_string(std::bit_cast<double>(issue.bits)) + " (bits " +
-           std::to_string(issue.bits) + ")";
+std::string decrit(const Sortie& sortie) {
+    if (sortie.faute) return sortie.nature;
+    return std::to_string(std::bit_cast<double>(sortie.bits)) + " (bits " +
+           std::to_string(sortie.bits) + ")";
 }
 
 void compare(const std::string& texte) {
-    const Issue attendu = evalue(reference::calcule, texte);
-    const Issue obtenu = evalue(calcule, texte);
+    const Sortie attendu = evalue(reference::calcule, texte);
+    const Sortie obtenu = evalue(calcule, texte);
     EXPECT_EQ(obtenu, attendu) << "expression: " << texte << "\nreference: " << decrit(attendu)
                                << "\nnow:       " << decrit(obtenu);
 }
