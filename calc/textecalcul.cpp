@@ -53,39 +53,54 @@ char* ecritexact(char* sortie, long double valeur) {
     return resultat.ptr;
 }
 
-} // namespace
-
-char* ecritneuf(char* sortie, long double valeur) {
+// The integer part of |valeur| and its nine decimals, rounded half to even like the exact writer,
+// when |valeur| is below 2^64; false for larger magnitudes, infinities and NaNs, and everywhere on
+// targets without the x87 extended format.
+bool partiesneuf(long double valeur, std::uint64_t& entier, std::uint64_t& decimales) {
 #if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
     // The x87 extended format: a 64-bit significand with its leading bit, then the sign and a
     // 15-bit biased exponent. Below 2^64 the value is entier + fraction / 2^decalage exactly,
-    // and the ninth decimal is rounded in integers, half to even like the exact writer.
+    // and the ninth decimal is rounded in integers.
     std::uint64_t significande;
     std::uint16_t signeexposant;
     std::memcpy(&significande, &valeur, sizeof significande);
     std::memcpy(&signeexposant, reinterpret_cast<const char*>(&valeur) + 8, sizeof signeexposant);
     const int exposant = (signeexposant & 0x7fff) - 16383;
-    if (exposant < 64) {
-        using u128 = unsigned __int128;
-        const int decalage = 63 - exposant; // bits after the binary point
-        std::uint64_t entier = 0;
-        std::uint64_t decimales = 0;
-        if (decalage <= 0) {
-            entier = significande << -decalage;
-        } else if (decalage < 128) {
-            entier = decalage < 64 ? significande >> decalage : 0;
-            const std::uint64_t fraction =
-                decalage < 64 ? significande & ((std::uint64_t{1} << decalage) - 1) : significande;
-            const u128 produit = static_cast<u128>(fraction) * 1000000000u;
-            const u128 reste = produit & ((u128{1} << decalage) - 1);
-            const u128 moitie = u128{1} << (decalage - 1);
-            decimales = static_cast<std::uint64_t>(produit >> decalage);
-            if (reste > moitie || (reste == moitie && decimales % 2 == 1)) ++decimales;
-            if (decimales == 1000000000) {
-                decimales = 0;
-                ++entier;
-            }
+    if (exposant >= 64) return false;
+    using u128 = unsigned __int128;
+    const int decalage = 63 - exposant; // bits after the binary point
+    entier = 0;
+    decimales = 0;
+    if (decalage <= 0) {
+        entier = significande << -decalage;
+    } else if (decalage < 128) {
+        entier = decalage < 64 ? significande >> decalage : 0;
+        const std::uint64_t fraction =
+            decalage < 64 ? significande & ((std::uint64_t{1} << decalage) - 1) : significande;
+        const u128 produit = static_cast<u128>(fraction) * 1000000000u;
+        const u128 reste = produit & ((u128{1} << decalage) - 1);
+        const u128 moitie = u128{1} << (decalage - 1);
+        decimales = static_cast<std::uint64_t>(produit >> decalage);
+        if (reste > moitie || (reste == moitie && decimales % 2 == 1)) ++decimales;
+        if (decimales == 1000000000) {
+            decimales = 0;
+            ++entier;
         }
+    }
+    return true;
+#else
+    (void)valeur;
+    (void)entier;
+    (void)decimales;
+    return false;
+#endif
+}
+
+} // namespace
+
+char* ecritneuf(char* sortie, long double valeur) {
+    std::uint64_t entier, decimales;
+    if (partiesneuf(valeur, entier, decimales)) {
         if (valeur < 0) *sortie++ = '-';
         const auto ecrit = std::to_chars(sortie, sortie + 20, entier);
         if (ecrit.ec != std::errc()) throw std::length_error("number text too long");
@@ -93,8 +108,52 @@ char* ecritneuf(char* sortie, long double valeur) {
         *sortie++ = '.';
         return neufchiffres(sortie, decimales);
     }
-#endif
     return ecritexact(sortie, valeur);
+}
+
+long double arrondineuf(long double valeur) {
+    // Below 10^10 the text holds at most 19 significant digits, which litnombre gathers into one
+    // integer and divides by 10^9 once: the same operation here, without the text.
+    std::uint64_t entier, decimales;
+    if (partiesneuf(valeur, entier, decimales) && entier < 10000000000u) {
+        const std::uint64_t n = entier * 1000000000u + decimales;
+        const long double lu = n == 0 ? 0.0L : static_cast<long double>(n) / puissancesdix[9];
+        return valeur < 0 ? -lu : lu;
+    }
+    char tampon[tailleneuf];
+    return litnombre(
+        std::string_view(tampon, static_cast<std::size_t>(ecritneuf(tampon, valeur) - tampon)));
+}
+
+long double litchiffres(std::string_view texte) {
+    // The usual token: at most 19 significant digits and one '.', read as litnombre's fast path
+    // reads it; anything else goes to litnombre.
+    if (texte.size() >= 256) return litnombre(texte);
+    std::uint64_t mantisse = 0;
+    int significatifs = 0;
+    int exposant = 0;
+    bool virgule = false;
+    for (const char c : texte) {
+        if (chiffre(c)) {
+            if (mantisse == 0 && c == '0') {
+                if (virgule) --exposant;
+                continue;
+            }
+            if (significatifs == 19) return litnombre(texte);
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
+            ++significatifs;
+            if (virgule) --exposant;
+        } else if (c == '.' && !virgule) {
+            virgule = true;
+        } else {
+            return litnombre(texte);
+        }
+    }
+    if (mantisse == 0) return 0;
+    if (exposant < -puissancemax) return litnombre(texte);
+    const long double m = static_cast<long double>(mantisse);
+    return exposant < 0 ? m / puissancesdix[static_cast<std::size_t>(-exposant)]
+                        : m * puissancesdix[0];
 }
 
 long double litnombre(std::string_view texte) {

@@ -1,7 +1,7 @@
-// The number texts inside the evaluator: every intermediate result is written back into the
-// expression with nine decimals and read again by the next pass. Both directions run several
-// times per evaluation, so they have fast paths for the usual magnitudes and fall back on
-// std::to_chars / std::from_chars (exact, and blind to the C locale) for the rest.
+// The number texts inside the evaluator: every intermediate result is written with nine decimals
+// and read again by the next pass, or rounded to what that reading would give without the text.
+// They have fast paths for the usual magnitudes and fall back on std::to_chars / std::from_chars
+// (exact, and blind to the C locale) for the rest.
 #pragma once
 
 #include <cstddef>
@@ -21,3 +21,10 @@ char* ecritneuf(char* sortie, long double valeur);
 // magnitude beyond the extended range throws std::overflow_error("Floating point overflow");
 // one too small for it reads as 0.
 long double litnombre(std::string_view texte);
+// The same for a number token of the evaluator, faster for the usual digits with one '.'.
+long double litchiffres(std::string_view texte);
+
+// The value litnombre reads from the text ecritneuf writes for `valeur`, bit for bit: `valeur`
+// rounded to nine decimals, a tiny negative value becoming -0. Magnitudes of 10^10 and above
+// go through the two texts.
+long double arrondineuf(long double valeur);

@@ -7,6 +7,8 @@
 // every intermediate value is rounded to nine decimals and a number written directly before a
 // bracket group joins its digits: 2(3) is 23. A character a pass does not know ends that pass;
 // what was built before it is used. All arithmetic is done in long double (x87 extended).
+// Most texts never need the text itself: a direct evaluation gives the same value, bit for bit,
+// and hands over to the passes for the others.
 
 #include "ucalcul.h"
 
@@ -218,6 +220,7 @@ constexpr Fonction fonctions[] = {
 // The function whose name starts at `i` and is followed directly by "(", or null.
 const Fonction* fonctionen(std::string_view t, std::size_t i) {
     for (const Fonction& f : fonctions) {
+        if (t[i] != f.nom[0]) continue;
         const std::size_t parenthese = i + f.nom.size();
         if (parenthese < t.size() && t[parenthese] == '(' && t.substr(i, f.nom.size()) == f.nom)
             return &f;
@@ -425,6 +428,198 @@ long double evalue3(std::string_view texte, Contexte ctx) {
     return passe4(passe3(texte, ctx));
 }
 
+// ---- The direct evaluation. ----
+//
+// When every number of a text stands between operators, the passes come down to a precedence
+// parse in which each value they would write and read again is rounded by arrondineuf instead.
+// The parse keeps the signs in front of each number as pass 3 sees them, the '-' of a negative
+// written value included, because a sign taken into a product is not the same as a sign left to
+// the sums (-0 is written as 0). Where the text itself changes the meaning it gives up: a number
+// joined to a group, a function, PI or another number; a sign in front of the base of "!" or
+// "^" that pass 2 might take into it; a number token ending in a sign; a character that ends a
+// pass; a group the text ends inside; any fault (the passes find the one they meet first).
+
+struct Abandon {};
+
+[[noreturn]] void abandonne() {
+    throw Abandon{};
+}
+
+// Deeper texts are rare; the passes handle them and their nesting fault.
+constexpr int profondeurdirecte = 200;
+
+// What passes 1 and 2 leave in the text for one operand: a number token of the expression (its
+// value as read), a written value (before its writing), or a bracket group left to pass 3.
+struct Unite {
+    enum class Genre { jeton, valeur, groupe } genre;
+    long double nombre = 0;
+    std::size_t debut = 0, fin = 0; // the content of a group
+};
+
+// A character that ends an operand in the text of pass 2: a sign after it is an operator.
+bool finoperande(char c) {
+    return chiffre(c) || c == '.' || c == ')' || c == '!' || c == 'I';
+}
+
+// One number of pass 3's text, with the run of signs written in front of it.
+struct Terme {
+    char signes[16];
+    int nombre = 0;
+    long double grandeur = 0; // the number read without its signs
+    bool premier = false;     // at the start of the text
+
+    void ajoutesigne(char c) {
+        if (nombre == static_cast<int>(sizeof signes)) abandonne();
+        signes[nombre++] = c;
+    }
+    // A value as its text stands: a '-' for a negative value, then its nine-decimal digits.
+    void place(long double v) {
+        if (v < 0) ajoutesigne('-');
+        grandeur = arrondineuf(std::fabs(v));
+    }
+};
+
+class Direct {
+public:
+    explicit Direct(std::string_view texte) : t(texte) {}
+
+    // The value of t[a, b) evaluated as a text of its own, as the passes give it.
+    long double evalue(std::size_t a, std::size_t b, int profondeur) const {
+        if (profondeur > profondeurdirecte) abandonne();
+        long double total = 0;
+        bool premier = true;
+        std::size_t i = a;
+        while (i < b) {
+            Terme terme;
+            terme.premier = premier;
+            for (; i < b && signe(t[i]); ++i)
+                terme.ajoutesigne(t[i]);
+            const Unite u = unite(i, a, b, profondeur);
+            if (u.genre == Unite::Genre::jeton)
+                terme.grandeur = u.nombre;
+            else
+                terme.place(u.genre == Unite::Genre::valeur
+                                ? u.nombre
+                                : evalue(u.debut, u.fin, profondeur + 1));
+            // Pass 3: products and quotients, the left operand taken from the text built so
+            // far with the sign pass 3 takes into it.
+            while (i < b && (t[i] == '*' || t[i] == '/')) {
+                const char operateur = t[i++];
+                long double sens = 1;
+                for (; i < b && signe(t[i]); ++i)
+                    if (t[i] == '-') sens = -sens;
+                const Unite d = unite(i, a, b, profondeur);
+                long double droite = 0;
+                if (d.genre == Unite::Genre::jeton) {
+                    droite = d.nombre;
+                } else if (d.genre == Unite::Genre::valeur) {
+                    if (d.nombre < 0) sens = -sens;
+                    droite = arrondineuf(std::fabs(d.nombre));
+                } else {
+                    droite = evalue(d.debut, d.fin, profondeur + 1);
+                }
+                long double gauche = terme.grandeur;
+                if (terme.nombre > 0 && (terme.premier || terme.nombre >= 2) &&
+                    terme.signes[--terme.nombre] == '-')
+                    gauche = -gauche;
+                gauche = sens * gauche;
+                terme.place(operateur == '*' ? verifie(gauche * droite) : quotient(gauche, droite));
+            }
+            // Pass 4: the first number with all its signs, then each one after the operator
+            // that starts its run of signs.
+            long double sens = 1;
+            for (int k = premier ? 0 : 1; k < terme.nombre; ++k)
+                if (terme.signes[k] == '-') sens = -sens;
+            const long double valeur = sens * terme.grandeur;
+            if (premier)
+                total = valeur;
+            else if (terme.nombre == 0)
+                abandonne();
+            else
+                total = verifie(terme.signes[0] == '+' ? total + valeur : total - valeur);
+            premier = false;
+            if (i < b && !signe(t[i])) abandonne();
+        }
+        return total;
+    }
+
+private:
+    // A primary with its factorials and its power, as pass 2 leaves it.
+    Unite unite(std::size_t& i, std::size_t a, std::size_t b, int profondeur) const {
+        const std::size_t debut = i;
+        const Unite p = primaire(i, b, profondeur);
+        unsigned fois = 0;
+        for (; i < b && t[i] == '!'; ++i)
+            ++fois;
+        const bool exposee = i < b && t[i] == '^';
+        if (fois == 0 && !exposee) return p;
+
+        long double base = 0;
+        if (p.genre == Unite::Genre::groupe) {
+            base = evalue(p.debut, p.fin, profondeur + 1);
+        } else {
+            if (debut > a && signe(t[debut - 1]) && !(debut - 1 > a && finoperande(t[debut - 2])))
+                abandonne();
+            if (p.genre == Unite::Genre::valeur && p.nombre < 0) abandonne();
+            base = p.genre == Unite::Genre::jeton ? p.nombre : arrondineuf(std::fabs(p.nombre));
+        }
+        for (unsigned k = 0; k < fois; ++k)
+            base = factorielle(base);
+        if (!exposee) return {Unite::Genre::valeur, base};
+
+        ++i;
+        long double sens = 1;
+        for (; i < b && signe(t[i]); ++i)
+            if (t[i] == '-') sens = -sens;
+        const Unite e = unite(i, a, b, profondeur);
+        long double exposant = 0;
+        if (e.genre == Unite::Genre::jeton) {
+            exposant = e.nombre;
+        } else if (e.genre == Unite::Genre::valeur) {
+            if (e.nombre < 0) sens = -sens;
+            exposant = arrondineuf(std::fabs(e.nombre));
+        } else {
+            exposant = evalue(e.debut, e.fin, profondeur + 1);
+        }
+        return {Unite::Genre::valeur, puissance(base, sens * exposant)};
+    }
+
+    // A number token, a bracket group, PI or a function call.
+    Unite primaire(std::size_t& i, std::size_t b, int profondeur) const {
+        if (i >= b) abandonne();
+        const char c = t[i];
+        if (debutnombre(c)) {
+            const std::size_t fin = finnombre(t, i);
+            if (signe(t[fin - 1])) abandonne();
+            const long double v = litchiffres(t.substr(i, fin - i));
+            i = fin;
+            return {Unite::Genre::jeton, v};
+        }
+        if (c == '(') {
+            const std::size_t fin = fermante(t, i);
+            if (fin == std::string_view::npos || fin >= b) abandonne();
+            const Unite g{Unite::Genre::groupe, 0, i + 1, fin};
+            i = fin + 1;
+            return g;
+        }
+        if (c == 'P' && i + 1 < b && t[i + 1] == 'I') {
+            i += 2;
+            return {Unite::Genre::valeur, pi};
+        }
+        if (const Fonction* f = fonctionen(t, i)) {
+            const std::size_t debut = i + f->nom.size();
+            const std::size_t fin = fermante(t, debut);
+            if (fin == std::string_view::npos || fin >= b) abandonne();
+            const long double x = evalue(debut + 1, fin, profondeur + 1);
+            i = fin + 1;
+            return {Unite::Genre::valeur, verifie(f->calcul(x))};
+        }
+        abandonne();
+    }
+
+    std::string_view t;
+};
+
 void versortiestandard(std::string_view ligne) {
     std::fwrite(ligne.data(), 1, ligne.size(), stdout);
     std::fputc('\n', stdout);
@@ -480,24 +675,44 @@ std::string remplacevariables(std::string_view expression, const double* valeurs
 } // namespace
 
 double calcule(std::string_view expression) {
-    alignas(std::max_align_t) char tampon[4096];
-    std::pmr::monotonic_buffer_resource memoire(tampon, sizeof tampon);
-    const Contexte contexte{&memoire, 0};
-
-    // Only the blank goes; a tab stays and ends pass 1. Only ASCII letters change case.
-    Texte texte = contexte.texte();
-    texte.reserve(expression.size());
+    // Only the blank goes; a tab stays and ends pass 1. Only ASCII letters change case. The usual
+    // short text is prepared on the stack for the direct evaluation; the passes get their own.
+    constexpr std::size_t taillecourte = 256;
+    char court[taillecourte];
+    std::size_t longueur = 0;
     int ouvertes = 0, fermees = 0;
     for (char c : expression) {
         if (c == ' ') continue;
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         if (c == '(') ++ouvertes;
         if (c == ')') ++fermees;
-        texte += c;
+        if (longueur < taillecourte) court[longueur] = c;
+        ++longueur;
     }
     if (ouvertes != fermees) {
         diagnostic()("Missing brackets");
         return crochetsmanquants;
+    }
+    if (longueur == 0) court[longueur++] = '0';
+    if (longueur <= taillecourte) {
+        try {
+            const double direct =
+                static_cast<double>(Direct({court, longueur}).evalue(0, longueur, 0));
+            if (!std::isinf(direct)) return direct;
+        } catch (...) {
+            // The passes below give the value or the fault.
+        }
+    }
+
+    alignas(std::max_align_t) char tampon[4096];
+    std::pmr::monotonic_buffer_resource memoire(tampon, sizeof tampon);
+    const Contexte contexte{&memoire, 0};
+    Texte texte = contexte.texte();
+    texte.reserve(longueur);
+    for (char c : expression) {
+        if (c == ' ') continue;
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        texte += c;
     }
     // One character appended rather than a text assigned: GCC 12 at -O3 sees a possible overlap
     // in the assignment's copy and warns (-Wrestrict), wrongly.

@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -87,6 +89,71 @@ TEST(Litnombre, CommeLaConversionExacte) {
         long double attendu = 0;
         std::from_chars(t.data(), t.data() + t.size(), attendu);
         ASSERT_EQ(litnombre(t), attendu) << t;
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::uint64_t bits(long double v) {
+    // The 80 bits of an x87 value: the significand and the sign with the exponent.
+    std::uint64_t b[2] = {0, 0};
+    std::memcpy(b, &v, 10);
+    return b[0] ^ (b[1] * 0x9e3779b97f4a7c15u);
+}
+
+// arrondineuf gives what reading the written text gives, to the last bit and with the sign of
+// zero: about the ninth decimal, at 10^10 where it turns to the texts, near 2^64 and beyond.
+TEST(Arrondineuf, CommeLeTexteRelu) {
+    std::mt19937_64 hasard(20261216);
+    std::uniform_real_distribution<long double> mantisse(-10, 10);
+    std::uniform_int_distribution<int> exposant(-14, 22);
+    const long double fixes[] = {0.0L,
+                                 -0.0L,
+                                 1e-12L,
+                                 -1e-12L,
+                                 0.0000000005L,
+                                 -0.0000000015L,
+                                 9999999999.9999999995L,
+                                 1e10L,
+                                 18446744073709551615.0L,
+                                 1e40L,
+                                 3.141592653589793238L};
+    auto compare = [](long double v) {
+        char tampon[tailleneuf];
+        const long double relu = litnombre(
+            std::string_view(tampon, static_cast<std::size_t>(ecritneuf(tampon, v) - tampon)));
+        EXPECT_EQ(bits(arrondineuf(v)), bits(relu)) << static_cast<double>(v);
+    };
+    for (long double v : fixes)
+        compare(v);
+    for (int k = 0; k < 100000; ++k)
+        compare(mantisse(hasard) * std::pow(10.0L, exposant(hasard)));
+}
+
+// litchiffres reads a number token as litnombre does.
+TEST(Litchiffres, CommeLitnombre) {
+    std::mt19937_64 hasard(1216);
+    const std::string alphabet = "0000123456789..";
+    std::uniform_int_distribution<std::size_t> lettre(0, alphabet.size() - 1), longueur(0, 30);
+    const std::string fixes[] = {"",
+                                 ".",
+                                 "5.",
+                                 ".5",
+                                 "0.0000000000000000000000000001",
+                                 "12345678901234567890",
+                                 std::string(300, '0') + "1"};
+    auto compare = [](const std::string& t) {
+        EXPECT_EQ(bits(litchiffres(t)), bits(litnombre(t))) << t;
+    };
+    for (const std::string& t : fixes)
+        compare(t);
+    for (int k = 0; k < 100000; ++k) {
+        std::string t(longueur(hasard), '0');
+        for (char& c : t)
+            c = alphabet[lettre(hasard)];
+        compare(t);
     }
 }
 
