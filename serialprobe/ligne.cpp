@@ -104,7 +104,9 @@ std::string textenombre(double valeur) {
     const int n = static_cast<int>(chiffres.size());
     if (exposant >= -5 && exposant < 15) {
         if (exposant < 0) {
-            s += "0." + std::string(static_cast<std::size_t>(-exposant - 1), '0') + chiffres;
+            s += "0.";
+            s.append(static_cast<std::size_t>(-exposant - 1), '0');
+            s += chiffres;
         } else if (n <= exposant + 1) {
             s += chiffres + std::string(static_cast<std::size_t>(exposant + 1 - n), '0');
         } else {
@@ -112,9 +114,14 @@ std::string textenombre(double valeur) {
                  chiffres.substr(static_cast<std::size_t>(exposant + 1));
         }
     } else {
+        // Appended piece by piece: GCC 12 at -O3 warns falsely on "E" + std::string.
         s += chiffres.substr(0, 1);
-        if (n > 1) s += "." + chiffres.substr(1);
-        s += "E" + std::to_string(exposant);
+        if (n > 1) {
+            s += '.';
+            s += chiffres.substr(1);
+        }
+        s += 'E';
+        s += std::to_string(exposant);
     }
     return s;
 }
