@@ -3,6 +3,7 @@
 #include "bandeau.h"
 #include "depot.h"
 #include "installe.h"
+#include "lecturegeante.h"
 #include "menus.h"
 #include "textes.h"
 #include "uconfig.h"
@@ -88,6 +89,9 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
     ODlitfichier.filtre =
         QStringLiteral("fichiers textes (*.csv, *.tab, *.txt)|*.csv;*.CSV;*.tab;*.TAB;*.txt;*.TXT");
 
+    lecture = new Lecturegeante(this);
+    setCentralWidget(lecture);
+
     IdleTimer1 = new QTimer(this);
     IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
     IdleTimer1->setInterval(1000);
@@ -140,9 +144,15 @@ void TFmglz::captions() {
 
 void TFmglz::IdleTimer1Timer() {
     // While the error report of a faulty tick is open, its modal loop keeps the timer running:
-    // later faults do not pile up one message box per period.
+    // later faults do not pile up one message box per period, and the same fault again opens none.
     IdleTimer1->setInterval(delaibandeau * 1000);
-    rapporttick.protege([this] { setWindowTitle(ui::qtexte(textebandeau())); });
+    rapporttick.protege(
+        [this] {
+            const QString titre = ui::qtexte(textebandeau());
+            setWindowTitle(titre);
+            lecture->montre(titre.mid(static_cast<qsizetype>(prefixebandeau.size())));
+        },
+        [this](const QString& faute) { lecture->montrefaute(faute); });
 }
 
 std::string TFmglz::choisit(ui::Choix& choix) {

@@ -1,11 +1,14 @@
 // The main window: the menu bar that opens every other window, and the live display of the
-// devices' transformed values in its title.
+// devices' transformed values in its title and its body.
 #pragma once
 
+#include "bandeau.h"
+#include "rapportfaute.h"
 #include "seams.h"
 
 #include <QMainWindow>
 
+class Lecturegeante;
 class QAction;
 class QMenu;
 class QTimer;
@@ -43,6 +46,7 @@ public:
     void MI_chargeconfigClick();
 
     QTimer* IdleTimer1;
+    Lecturegeante* lecture; // the body: the live display in large type
     QAction* mi_fichier;
     QAction* mi_ouvrir;
     QAction* mi_quitter;
@@ -85,7 +89,7 @@ private:
     // Runs a chooser; answers the path in the system's encoding, empty when cancelled.
     std::string choisit(ui::Choix& choix);
 
-    ui::Rapportunique rapporttick; // a tick's error report
+    ui::Rapportfaute rapporttick{etatappareils}; // a tick's error report, once per fault
 };
 
 extern TFmglz* Fmglz;

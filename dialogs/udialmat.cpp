@@ -1,5 +1,7 @@
 #include "udialmat.h"
 
+#include "bandeau.h"
+#include "nombres.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -9,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 Tf_dialmat* f_dialmat = nullptr;
 
@@ -46,6 +49,16 @@ void Tf_dialmat::construit() {
     Editfonction = new QLineEdit(QStringLiteral("z"), this);
     Editfonction->setObjectName(QStringLiteral("Editfonction"));
     Editfonction->setGeometry(160, 168, 220, 23);
+    apercu = label("apercu", QString(), {160, 194, 236, 58});
+    apercu->setWordWrap(true);
+    apercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    minuteapercu = new QTimer(this);
+    minuteapercu->setSingleShot(true);
+    minuteapercu->setInterval(200);
+    connect(minuteapercu, &QTimer::timeout, this, [this] { montreapercu(); });
+    const auto relance = [this] { minuteapercu->start(); };
+    connect(Editfonction, &QLineEdit::textEdited, this, relance);
+    connect(ListBox1, &QListWidget::currentRowChanged, this, relance);
     BitBtn1 = bouton("BitBtn1", QStringLiteral("&OK"), {144, 256, 79, 32});
     BitBtn1->setDefault(true);
     BitBtn2 = bouton("BitBtn2", QStringLiteral("Aide ?"), {224, 261, 74, 26});
@@ -88,6 +101,8 @@ void Tf_dialmat::prepare(int numero) {
     dm_fonctransf->setText(ui::qtexte(tl("dm_fonctransf")));
     dm_boutoncalibration->setEnabled(m.calibrable);
     lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
+    apercu->clear();
+    minuteapercu->start();
     preparechoixpilote(od_choixpil, "dm_boutonpilote");
     if (m.utilise) listevoiesdans(true);
     dm_boutonpilote->setFocus();
@@ -135,6 +150,19 @@ void Tf_dialmat::BitBtn3Click() {
     m.pilote.clear();
     m.detailpilote.clear();
     done(resultatabandon);
+}
+
+void Tf_dialmat::montreapercu() {
+    ui::protege(
+        [this] {
+            const std::string valeur =
+                apercubandeau(materielchoisi, ligneselectionnee(ListBox1),
+                              Editfonction->text().toStdString(), separateurdecimal());
+            apercu->setText(ui::qtexte(tl("apercu")).arg(ui::qtexte(valeur)));
+        },
+        [this](const QString& faute) {
+            apercu->setText(ui::qtexte(tl("apercufaute")).arg(faute));
+        });
 }
 
 void Tf_dialmat::dm_boutoncalibrationClick() {

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // The device dialog: one window for the measuring devices P, A and S (materielchoisi says which
 // one it edits). Picks the driver library, the analog input channel and the transformation
@@ -27,6 +28,9 @@ public:
     void BitBtn2Click();
     void BitBtn3Click();
     void dm_boutoncalibrationClick();
+    // Shows under the expression box the value the live display would show for the expression
+    // being typed, with the driver's current raw values and the channel selected, or the fault.
+    void montreapercu();
 
 private:
     void construit();
@@ -42,6 +46,8 @@ private:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
+    QLabel* apercu;       // the preview of the expression (montreapercu)
+    QTimer* minuteapercu; // single shot: the preview 200 ms after the last edit
     // Shared by the three devices: keeps the last file picked in it, whichever device it was for.
     ui::Choix od_choixpil;
     // Whether a library was bound to the device during this opening: only then does OK name it

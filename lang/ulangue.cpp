@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 87> defauts{{
+constexpr std::array<Defaut, 89> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -113,6 +113,9 @@ constexpr std::array<Defaut, 87> defauts{{
     {"choixcolonnes", "Colonnes à afficher"},
     {"choixcolonnes_invite", "Cochez trois colonnes au plus :"},
     {"colonne", "Colonne %1"}, // a column without a title, %1 its number from 1
+    // the device dialog's preview of its expression: %1 the value, or the fault's text
+    {"apercu", "Valeur : %1"},
+    {"apercufaute", "Erreur : %1"},
 }};
 
 std::array<std::string, defauts.size()>& valeurs() {

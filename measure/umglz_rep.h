@@ -3,7 +3,9 @@
 // Qt-free core (mesure.h, tableau.h, donnees.h); this window shows it.
 #pragma once
 
+#include "bandeau.h"
 #include "mesure.h"
+#include "rapportfaute.h"
 #include "seams.h"
 #include "tableau.h"
 
@@ -120,10 +122,10 @@ private:
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;
-    bool suit = true;              // the axes follow the data until the user zooms or pans
-    bool ferme = false;            // the user closed the window
-    ui::Rapportunique rapporttick; // a tick's error report
-    QString dernierfichier;        // the save chooser's last pick
+    bool suit = true;   // the axes follow the data until the user zooms or pans
+    bool ferme = false; // the user closed the window
+    ui::Rapportfaute rapporttick{etatappareils}; // a tick's error report, once per fault
+    QString dernierfichier;                      // the save chooser's last pick
 };
 
 // The newest measurement window.

@@ -79,9 +79,10 @@ public:
                     [this, contexte](const QString& texte) { rapporteapres(contexte, texte); });
     }
     bool ouvert() const { return enattente; }
+    // Reports `texte` at once, unless a report of this handler is pending or open.
+    void rapporte(const QString& texte);
 
 private:
-    void rapporte(const QString& texte);
     void rapporteapres(QObject* contexte, const QString& texte);
     bool enattente = false;
 };

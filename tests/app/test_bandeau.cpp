@@ -1,10 +1,14 @@
-// The live display: the title that each tick of the main window writes.
+// The live display: the title that each tick of the main window writes, the same text in large
+// type in its body, and the report of a fault that repeats.
 #include "demarrage.h"
+#include "lecturegeante.h"
 #include "nombres.h"
 #include "outils.h"
 #include "ucalcul.h"
 #include "umglz.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +32,8 @@ class TestBandeau : public QObject {
         Fmglz->IdleTimer1Timer();
         return Fmglz->windowTitle();
     }
+    // The body's text, which must be the title's after "Tavrilog ".
+    static QString corps() { return Fmglz->lecture->texte(); }
 
 private slots:
     void initTestCase() {
@@ -40,6 +46,7 @@ private slots:
         utilisateur = {};
         utilisateur.installe();
         fixediagnosticcalcul([](std::string_view) {});
+        Fmglz->IdleTimer1Timer(); // a tick with nothing in use: no fault remembered from before
         Fmglz->assignechaines();
         fixture.fixe(0, 0);
         fixture.fixe(1, 0);
@@ -98,7 +105,56 @@ private slots:
         fixture.fixe(0, voie0);
         fixture.fixe(1, voie1);
         QCOMPARE(tick(), attendu);
+        QCOMPARE(corps(), attendu.mid(9)); // nothing in use: nothing in the body
+        QVERIFY(!Fmglz->lecture->enfaute());
         QVERIFY(utilisateur.messages.isEmpty());
+    }
+
+    // The body follows the title at every tick, the real timer's included.
+    void corps_egal_au_titre_a_chaque_tick() {
+        branche(P, FIXTURE_DEUXVOIES, 0, "xp*2");
+        branche(A, FIXTURE_DEUXVOIES, 1, "xa");
+        for (double v : {1.0, -3.25, 1e6}) {
+            fixture.fixe(0, v);
+            fixture.fixe(1, v + 1);
+            QCOMPARE(QStringLiteral("Tavrilog ") + corps(), tick());
+        }
+        fixture.fixe(0, 7);
+        fixture.fixe(1, 8);
+        Fmglz->IdleTimer1->setInterval(10);
+        QTRY_COMPARE_WITH_TIMEOUT(corps(), QStringLiteral("voie 0:14.000||voie 1:8.000"), 3000);
+        QCOMPARE(QStringLiteral("Tavrilog ") + corps(), Fmglz->windowTitle());
+        // Shown one device a line.
+        QCOMPARE(Fmglz->lecture->text(), QStringLiteral("voie 0:14.000\nvoie 1:8.000"));
+    }
+
+    // The type grows with the window and every line fits its width, however long.
+    void caracteres_a_la_largeur() {
+        Lecturegeante lecture;
+        lecture.resize(475, 60);
+        lecture.show();
+        const double normale = QFontMetricsF(QApplication::font()).height();
+        const auto tient = [&lecture] {
+            const QFontMetricsF m(lecture.font());
+            for (const QString& ligne : lecture.text().split(QLatin1Char('\n')))
+                if (m.horizontalAdvance(ligne) > lecture.width()) return false;
+            return m.lineSpacing() * lecture.text().count(QLatin1Char('\n')) < lecture.height();
+        };
+        lecture.montre(QStringLiteral("voie 0:1.500"));
+        QVERIFY(tient());
+        const int courte = lecture.font().pixelSize();
+        QVERIFY2(courte > 2 * normale, qPrintable(QString::number(courte)));
+        lecture.resize(950, 120);
+        QVERIFY(lecture.font().pixelSize() > courte);
+        QVERIFY(tient());
+        lecture.montre(QStringLiteral("un nom de voie très long, bien plus large que la fenêtre "
+                                      "même en petits caractères:123456.789||voie 1:2.000"));
+        QVERIFY(tient());
+        QVERIFY(lecture.font().pixelSize() < courte);
+        lecture.montrefaute(QStringLiteral("Division by zero"));
+        QVERIFY(lecture.enfaute());
+        QCOMPARE(lecture.text(), QStringLiteral("Division by zero"));
+        QVERIFY(tient());
     }
 
     void creation_et_periode() {
@@ -145,7 +201,8 @@ private slots:
         QCOMPARE(utilisateur.messages.size(), 1);
     }
 
-    // Ticks that come while the error report is open do not open one more report each.
+    // Ticks that come while the error report is open do not open one more report each, nor does
+    // the same fault once it is closed.
     void une_seule_erreur_ouverte() {
         branche(P, FIXTURE_DEUXVOIES, 0, "1/xp");
         ui::crochets().message = [this](const QString& t) {
@@ -156,7 +213,60 @@ private slots:
         tick();
         QCOMPARE(utilisateur.messages.size(), 1);
         tick();
-        QCOMPARE(utilisateur.messages.size(), 2);
+        QCOMPARE(utilisateur.messages.size(), 1);
+    }
+
+    // What comes between two ticks that fail with "Division by zero", and whether the second
+    // opens a box again.
+    void faute_repetee_data() {
+        QTest::addColumn<QString>("entre");
+        QTest::addColumn<int>("boites");
+        QTest::newRow("rien") << "" << 1;
+        QTest::newRow("un tick réussi") << "tick" << 2;
+        QTest::newRow("autre expression") << "expression" << 2;
+        QTest::newRow("autre voie") << "voie" << 2;
+        QTest::newRow("autre appareil en usage") << "appareil" << 2;
+        QTest::newRow("autre faute") << "faute" << 3;
+    }
+    void faute_repetee() {
+        QFETCH(QString, entre);
+        QFETCH(int, boites);
+        branche(P, FIXTURE_DEUXVOIES, 0, "1/xp");
+        fixture.fixe(0, 0);
+        fixture.fixe(1, 0);
+        const QString titre = tick();
+        QCOMPARE(utilisateur.messages, QStringList{QStringLiteral("Division by zero")});
+        tick();
+        QCOMPARE(utilisateur.messages.size(), 1);
+        QVERIFY(Fmglz->lecture->enfaute());
+        QCOMPARE(corps(), QStringLiteral("Division by zero"));
+        QCOMPARE(Fmglz->windowTitle(), titre);
+
+        if (entre == QLatin1String("tick")) {
+            fixture.fixe(0, 4);
+            QCOMPARE(tick(), QStringLiteral("Tavrilog voie 0:0.250"));
+            QCOMPARE(corps(), QStringLiteral("voie 0:0.250"));
+            QVERIFY(!Fmglz->lecture->enfaute());
+            fixture.fixe(0, 0);
+        } else if (entre == QLatin1String("expression")) {
+            P.chfonction = "2/xp";
+        } else if (entre == QLatin1String("voie")) {
+            P.numvoie = 1;
+        } else if (entre == QLatin1String("appareil")) {
+            branche(S, FIXTURE_DEUXVOIES, 1, "xs");
+        } else if (entre == QLatin1String("faute")) {
+            P.chfonction = "sqrt(xp-1)";
+            tick();
+            QCOMPARE(utilisateur.messages.size(), 2);
+            QVERIFY2(!utilisateur.messages.last().contains(QStringLiteral("Division")),
+                     qPrintable(utilisateur.messages.last()));
+            P.chfonction = "1/xp";
+        }
+        tick();
+        tick();
+        QCOMPARE(utilisateur.messages.size(), boites);
+        QCOMPARE(utilisateur.messages.last(), QStringLiteral("Division by zero"));
+        QCOMPARE(corps(), QStringLiteral("Division by zero"));
     }
 
     void valeurs_non_finies_data() {

@@ -1,5 +1,6 @@
 // The device dialog: picking a driver, its channels, confirming, giving up, calibration.
 #include "aides.h"
+#include "nombres.h"
 #include "udialmat.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -287,6 +288,63 @@ private slots:
         QVERIFY(selecteur.vus.isEmpty());
         QCOMPARE(f->result(), int(QDialog::Accepted));
         QVERIFY(!f->isVisible());
+    }
+
+    // Under the expression box, the value the live display would show with the driver's raw
+    // values and the channel selected, or the fault, refreshed once the typing pauses; nothing
+    // reaches the device before OK.
+    void apercu_data() {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<int>("voie");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("P, valeur") << 1 << 1 << "xp*2+1"
+                                   << "Valeur : 9,000";
+        QTest::newRow("A sur la voie choisie, P hors d'usage") << 2 << 0 << "xa*2+xp+xs"
+                                                               << "Valeur : 7,000";
+        QTest::newRow("S sans voie choisie") << 3 << -1 << "xs+1"
+                                             << "Valeur : 1,000";
+        QTest::newRow("division par zéro") << 1 << 1 << "1/0"
+                                           << "Erreur : Division by zero";
+        QTest::newRow("opération invalide") << 2 << 0 << "sqrt(xa-4)"
+                                            << "Erreur : Invalid floating point operation";
+        QTest::newRow("parenthèse manquante, comme le bandeau") << 1 << 0 << "(xp"
+                                                                << "Valeur : -777,000";
+    }
+    void apercu() {
+        QFETCH(int, numero);
+        QFETCH(int, voie);
+        QFETCH(QString, expression);
+        QFETCH(QString, attendu);
+        auto fixe = reinterpret_cast<void (*)(int, double)>(dlsym(deuxvoies(), "fixture_fixe"));
+        QVERIFY(fixe);
+        fixe(0, 3.5);
+        fixe(1, 4);
+        fixeseparateurdecimal(',');
+        Tpilote& m = numero == 1 ? P : numero == 2 ? A : S;
+        f->prepare(numero);
+        choisit(QStringLiteral(FIXTURE_DEUXVOIES));
+        liste()->setCurrentRow(voie);
+        auto* edition = controle<QLineEdit>(f.get(), "Editfonction");
+        auto* apercu = controle<QLabel>(f.get(), "apercu");
+        QTRY_VERIFY_WITH_TIMEOUT(!apercu->text().isEmpty(), 2000);
+        edition->clear();
+        QTest::keyClicks(edition, expression);
+        // Not at each key: after a pause in the typing.
+        QVERIFY(apercu->text() != attendu);
+        QTRY_COMPARE_WITH_TIMEOUT(apercu->text(), attendu, 2000);
+        // Typing again refreshes it.
+        QTest::keyClick(edition, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edition, QStringLiteral("0"));
+        QTRY_COMPARE_WITH_TIMEOUT(apercu->text(), QStringLiteral("Valeur : 0,000"), 2000);
+        QVERIFY(m.chfonction != expression.toStdString());
+        QVERIFY(!m.utilise);
+        QCOMPARE(m.numvoie, -1);
+        // In English.
+        fixetexte("apercufaute", "Error: %1");
+        edition->setText(QStringLiteral("1/0"));
+        f->montreapercu();
+        QCOMPARE(apercu->text(), QStringLiteral("Error: Division by zero"));
     }
 
     void textesbruts() {

@@ -213,15 +213,23 @@ private slots:
         QDir().mkdir("memo.txt"); // the log cannot be opened
         fenetre.reset(creerepere());
         fenetre->demarremesures();
-        QTRY_VERIFY_WITH_TIMEOUT(fenetre->CLSP->dataCount() >= 2, 3000);
-        QVERIFY(messages.size() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre->CLSP->dataCount() >= 3, 3000);
+        // The same fault at every tick: one box.
+        QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains("memo.txt"), qPrintable(messages.first()));
-        // An evaluation fault adds no point.
+        // An evaluation fault adds no point, and is reported once however many ticks fail.
         messages.clear();
         P.chfonction = "1/(xp-xp)";
         const int n = fenetre->CLSP->dataCount();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 3000);
-        QCOMPARE(messages.first(), QString("Division by zero"));
+        QCOMPARE(messages, QStringList{"Division by zero"});
+        QTest::qWait(350);
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(fenetre->CLSP->dataCount(), n);
+        // Another expression failing the same way is a new fault to report.
+        P.chfonction = "2/(xp-xp)";
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 2, 3000);
+        QCOMPARE(messages.last(), QString("Division by zero"));
         QCOMPARE(fenetre->CLSP->dataCount(), n);
         QDir().rmdir("memo.txt");
     }

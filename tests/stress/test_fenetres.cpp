@@ -237,8 +237,9 @@ private slots:
         QDir::setCurrent(avant);
     }
 
-    // The working folder removed under a run: each tick reports the system's message, every
-    // point stays in the window's table and chart, and the table still saves elsewhere.
+    // The working folder removed under a run: the system's message is reported once for the
+    // ticks that fail the same way, every point stays in the window's table and chart, and the
+    // table still saves elsewhere.
     void dossiersupprime() {
         QTemporaryDir dossier;
         const QString avant = QDir::currentPath();
@@ -255,7 +256,7 @@ private slots:
         QDir::setCurrent(avant);
         const QString attendu =
             QString::fromStdString(messagesysteme("Cannot open file", "memo.txt", ENOENT));
-        QCOMPARE(messages, (QStringList{attendu, attendu, attendu}));
+        QCOMPARE(messages, QStringList{attendu});
         QCOMPARE(f->tableau.clsp.taille(), 3u);
         QCOMPARE(f->CLSP->dataCount(), 3);
 
