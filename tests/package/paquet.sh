@@ -33,13 +33,15 @@ for paquet in "${paquets[@]}"; do
 done
 
 liste="$(mktemp)"
+# One dpkg call for all of them: it removes the instruments package before the program it needs.
 retire() {
-  local paquet
+  local paquet presents=()
   for paquet in "${paquets[@]}"; do
-    if dpkg-query -W "$paquet" >/dev/null 2>&1; then
-      dpkg --purge "$paquet" >/dev/null 2>&1 || echo "could not remove $paquet" >&2
-    fi
+    if dpkg-query -W "$paquet" >/dev/null 2>&1; then presents+=("$paquet"); fi
   done
+  if [ ${#presents[@]} -gt 0 ]; then
+    dpkg --purge "${presents[@]}" >/dev/null 2>&1 || echo "could not remove ${presents[*]}" >&2
+  fi
   rm -f "$liste"
 }
 trap retire EXIT
@@ -87,9 +89,7 @@ done
 python3 "$ici/paquet.py" --artefacts "$artefacts" || echec "the installed programs (paquet.py)"
 
 # Removal: nothing of the packages left.
-for paquet in "${paquets[@]}"; do
-  dpkg --purge "$paquet" >/dev/null || echec "dpkg --purge $paquet"
-done
+dpkg --purge "${paquets[@]}" >/dev/null || echec "dpkg --purge ${paquets[*]}"
 restes=()
 while read -r f; do
   if [ -e "$f" ] && [ ! -d "$f" ]; then restes+=("$f"); fi
