@@ -2,7 +2,7 @@
  * sigrokprobe: a driver library serving the analog channels of the instruments libsigrok knows
  * (multimeters, power supplies, scales, thermometers, loggers...).
  *
- * The devices are named by specifications "DRIVER[:KEY=VALUE]...", separated by ";" in the
+ * The devices are named by device lines "DRIVER[:KEY=VALUE]...", separated by ";" in the
  * environment variable SIGROKPROBE_DEVICES or one a line in sigrokprobe.conf (the working folder
  * first, then $XDG_CONFIG_HOME/tavrilog/). Without any, libsigrok's demo device is opened.
  *
@@ -44,7 +44,7 @@ constexpr auto reessai = 5s;         // missing or silent devices are looked for
 constexpr uint64_t cadence = 10;     // samples per second where the device takes a rate
 
 struct Voie {
-    std::string cle; // specification, device rank and channel name: keeps its number on rescans
+    std::string cle; // device line, device rank and channel name: keeps its number on rescans
     std::string nom;
     double valeur = NAN;
     Horloge::time_point quand{};
@@ -119,18 +119,18 @@ std::string nettoie(const std::string& s) {
     return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
-// The device specifications, in the order the configuration names them.
-std::vector<std::string> specifications() {
-    std::vector<std::string> specs;
+// The device lines, in the order the configuration names them.
+std::vector<std::string> lignesappareils() {
+    std::vector<std::string> appareils;
     if (const char* env = std::getenv("SIGROKPROBE_DEVICES")) {
         std::string reste = env;
         for (std::size_t p; !reste.empty();) {
             p = reste.find(';');
             const std::string s = nettoie(reste.substr(0, p));
-            if (!s.empty()) specs.push_back(s);
+            if (!s.empty()) appareils.push_back(s);
             reste = p == std::string::npos ? "" : reste.substr(p + 1);
         }
-        return specs;
+        return appareils;
     }
     std::string dossier;
     if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
@@ -143,11 +143,11 @@ std::vector<std::string> specifications() {
         if (!fichier) continue;
         for (std::string ligne; std::getline(fichier, ligne);) {
             ligne = nettoie(ligne);
-            if (!ligne.empty() && ligne[0] != '#') specs.push_back(ligne);
+            if (!ligne.empty() && ligne[0] != '#') appareils.push_back(ligne);
         }
         break;
     }
-    return specs;
+    return appareils;
 }
 
 std::vector<std::string> decoupe(const std::string& s, char separateur) {
@@ -214,7 +214,7 @@ GVariant* reglage(const std::string& cle, const std::string& valeur, uint32_t& c
 struct Appareil {
     sr_dev_inst* sdi;
     std::vector<std::pair<uint32_t, GVariant*>> reglages; // set after opening
-    bool cadencefixee = false; // the specification sets the sample rate itself
+    bool cadencefixee = false; // the device line sets the sample rate itself
 };
 
 struct Travail {
@@ -223,7 +223,7 @@ struct Travail {
     std::set<sr_dev_driver*> initialises;
     std::set<sr_dev_driver*> utilises; // drivers whose device lists the next scan clears
     std::vector<Appareil> appareils;
-    bool manquants = false; // a specification found nothing at the last scan
+    bool manquants = false; // a device line found nothing at the last scan
     Horloge::time_point balaye{};
     std::unordered_map<const sr_channel*, std::size_t> index; // channel -> number
     std::vector<float> tampon;
@@ -256,18 +256,18 @@ std::string description(const sr_dev_inst* sdi) {
     return d;
 }
 
-// Reads the configuration, scans every specification and numbers the channels found.
+// Reads the configuration, scans every device line and numbers the channels found.
 void balaie(Travail& t) {
     libere(t);
-    std::vector<std::string> specs = specifications();
-    if (specs.empty()) specs.push_back("demo");
+    std::vector<std::string> entrees = lignesappareils();
+    if (entrees.empty()) entrees.push_back("demo");
 
     std::vector<std::string> lignes;
     std::vector<std::pair<std::string, std::string>> trouves; // key, name
     std::vector<const sr_channel*> canaux;
     t.manquants = false;
-    for (const std::string& spec : specs) {
-        const std::vector<std::string> parties = decoupe(spec, ':');
+    for (const std::string& entree : entrees) {
+        const std::vector<std::string> parties = decoupe(entree, ':');
         std::string erreur;
         sr_dev_driver* pilote = pilotenomme(t, parties[0]);
         if (!pilote) erreur = "pilote « " + parties[0] + " » inconnu de libsigrok";
@@ -320,7 +320,7 @@ void balaie(Travail& t) {
         if (!erreur.empty()) {
             for (auto& r : modele.reglages)
                 g_variant_unref(r.second);
-            lignes.push_back(spec + " : " + erreur);
+            lignes.push_back(entree + " : " + erreur);
             t.manquants = true;
             continue;
         }
@@ -332,13 +332,13 @@ void balaie(Travail& t) {
             for (auto& r : a.reglages)
                 g_variant_ref(r.second);
             t.appareils.push_back(a);
-            lignes.push_back(spec + " : " + description(sdi));
+            lignes.push_back(entree + " : " + description(sdi));
             const char* m = sr_dev_inst_model_get(sdi);
             const std::string modelenom = m && *m ? m : parties[0];
             for (GSList* c = sr_dev_inst_channels_get(sdi); c; c = c->next) {
                 auto* canal = static_cast<const sr_channel*>(c->data);
                 if (canal->type != SR_CHANNEL_ANALOG || !canal->enabled) continue;
-                trouves.emplace_back(spec + "#" + nombre(rang) + "/" + canal->name,
+                trouves.emplace_back(entree + "#" + nombre(rang) + "/" + canal->name,
                                      modelenom + " " + canal->name);
                 canaux.push_back(canal);
             }
