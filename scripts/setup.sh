@@ -7,7 +7,8 @@ packages=(
   qt6-base-dev libqcustomplot-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  libmuparser-dev
+  libmuparser-dev libfast-float-dev
+  qt6-svg-dev qt6-translations-l10n
   libsigrok-dev
   xvfb xauth xdotool python3
   clang-format locales x11-utils
