@@ -1,5 +1,6 @@
 #include "udialmat.h"
 
+#include "ajuste.h"
 #include "bandeau.h"
 #include "nombres.h"
 #include "ucontroles.h"
@@ -105,6 +106,7 @@ void Tf_dialmat::prepare(int numero) {
     minuteapercu->start();
     preparechoixpilote(od_choixpil, "dm_boutonpilote");
     if (m.utilise) listevoiesdans(true);
+    ui::ajustetextes(this);
     dm_boutonpilote->setFocus();
 }
 
@@ -127,6 +129,7 @@ void Tf_dialmat::dm_boutonpiloteClick() {
         m.detailpilote = detailde(m);
         lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
         listevoiesdans(false);
+        ui::ajustetextes(this);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "udialsaf.h"
 
+#include "ajuste.h"
 #include "boitenombre.h"
 #include "ucontroles.h"
 #include "ulangue.h"
@@ -88,6 +89,7 @@ void TFSAF::prepare() {
     for (int i = 0; i < 3; ++i)
         montresortie(i);
     preparechoixpilote(OD_choixpilsaf, "saf_choixpilotesaf");
+    ui::ajustetextes(this);
 }
 
 void TFSAF::montresortie(int i) {
@@ -108,6 +110,7 @@ void TFSAF::B_choixpiloteSAFClick() {
         L_detailSAF->setText(ui::qtexte(tl("saf_detailsaf")));
         for (int i = 0; i < 4; ++i)
             montresortie(i);
+        ui::ajustetextes(this);
     } else {
         SAF.utilise = false;
     }

@@ -1,5 +1,6 @@
 #include "udialsav.h"
 
+#include "ajuste.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -79,6 +80,7 @@ void TFSAV::prepare() {
         if (SAV.numvoie >= 0 && SAV.numvoie < ListBox1->count())
             ListBox1->setCurrentRow(SAV.numvoie);
     }
+    ui::ajustetextes(this);
 }
 
 void TFSAV::listevoiesdans() {
@@ -94,6 +96,7 @@ void TFSAV::Bsav_choixpilotesavClick() {
         SAV.utilise = true;
         lsav_detailpilotesav->setText(ui::qtexte(detailde(SAV)));
         listevoiesdans();
+        ui::ajustetextes(this);
     } else {
         SAV.utilise = false;
     }

@@ -1,5 +1,6 @@
 #include "udialsbin.h"
 
+#include "ajuste.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -16,15 +17,16 @@ Tfdialsbin* fdialsbin = nullptr;
 namespace {
 
 // The refresh runs while painting: a text or a visibility set to what it already is must not
-// schedule another painting.
-void changetexte(QLabel* l, const QString& texte) {
-    if (l->text() != texte) l->setText(texte);
+// schedule another painting. Each answers whether it changed anything.
+template <class W> bool changetexte(W* w, const QString& texte) {
+    if (w->text() == texte) return false;
+    w->setText(texte);
+    return true;
 }
-void changetexte(QCheckBox* c, const QString& texte) {
-    if (c->text() != texte) c->setText(texte);
-}
-void changevisible(QWidget* w, bool visible) {
-    if (w->isHidden() == visible) w->setVisible(visible);
+bool changevisible(QWidget* w, bool visible) {
+    if (w->isHidden() != visible) return false;
+    w->setVisible(visible);
+    return true;
 }
 
 } // namespace
@@ -72,7 +74,12 @@ void Tfdialsbin::construit() {
 
 // No modal box opens in the middle of a painting: a fault is reported once it is over.
 void Tfdialsbin::paintEvent(QPaintEvent* evenement) {
-    rapportpeinture.protegeapres(this, [this] { FormPaint(); });
+    rapportpeinture.protegeapres(this, [this] {
+        // The controls are not moved in the middle of their painting: once it is over.
+        if (FormPaint())
+            QMetaObject::invokeMethod(
+                this, [this] { ui::ajustetextes(this); }, Qt::QueuedConnection);
+    });
     QDialog::paintEvent(evenement);
 }
 
@@ -90,18 +97,20 @@ void Tfdialsbin::prepare() {
     preparechoixpilote(od_choixpilsbin, "fbin_boutonpilotesbin");
     for (std::size_t i = 0; i < 8; ++i)
         fbin_cb_sbin[i]->setChecked(SBIN.valsbin[i]);
+    ui::ajustetextes(this);
 }
 
-void Tfdialsbin::FormPaint() {
-    if (!SBIN.utilise) return;
-    changetexte(fbin_labeldetailpilotesbin, ui::qtexte(detailde(SBIN)));
+bool Tfdialsbin::FormPaint() {
+    if (!SBIN.utilise) return false;
+    bool change = changetexte(fbin_labeldetailpilotesbin, ui::qtexte(detailde(SBIN)));
     for (int i = 0; i < 8; ++i) {
         QCheckBox* c = fbin_cb_sbin[static_cast<std::size_t>(i)];
         const std::string nom = nomvoie(SBIN, i);
         const bool nommee = nom.size() >= 2;
-        changetexte(c, ui::qtexte(nommee ? nom : tl("fbin_cb_sbin" + std::to_string(i))));
-        changevisible(c, nommee);
+        change |= changetexte(c, ui::qtexte(nommee ? nom : tl("fbin_cb_sbin" + std::to_string(i))));
+        change |= changevisible(c, nommee);
     }
+    return change;
 }
 
 void Tfdialsbin::fbin_boutonpilotesbinClick() {
@@ -110,6 +119,7 @@ void Tfdialsbin::fbin_boutonpilotesbinClick() {
         SBIN.utilise = SBIN.fdetail != nullptr;
     }
     FormPaint();
+    ui::ajustetextes(this);
 }
 
 void Tfdialsbin::fbin_bbokClick() {

@@ -22,8 +22,9 @@ public:
     // The opening steps alone, without showing the dialog.
     void prepare();
 
-    // The refresh: driver line and outputs from the driver, when the slot is in use.
-    void FormPaint();
+    // The refresh: driver line and outputs from the driver, when the slot is in use. Answers
+    // whether a text or a shown output changed.
+    bool FormPaint();
     void fbin_boutonpilotesbinClick();
     void fbin_bbokClick();
     void fbin_bbhelpClick();

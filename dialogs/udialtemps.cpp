@@ -1,5 +1,6 @@
 #include "udialtemps.h"
 
+#include "ajuste.h"
 #include "boitenombre.h"
 #include "ucontroles.h"
 #include "ulangue.h"
@@ -75,6 +76,7 @@ void Tfdialtemps::prepare() {
     dt_intervallemesures->setText(ui::qtexte(tl("dt_intervallemesures")));
     dt_nbmesures->setText(ui::qtexte(tl("dt_nombremesures")));
     dt_intervallebandeau->setText(ui::qtexte(tl("dt_intervallebandeau")));
+    ui::ajustetextes(this);
 }
 
 void Tfdialtemps::ouvre() {

@@ -1,0 +1,351 @@
+// Texts that fit: in every dialog, in French and in English, with and without the sample driver's
+// names, no label or button text is wider than the room its control draws it in, and the
+// widening moved nothing that did not have to move. Qt's own texts follow the language.
+#include "aides.h"
+#include "ajuste.h"
+#include "traductions.h"
+#include "udialmat.h"
+#include "udialsaf.h"
+#include "udialsav.h"
+#include "udialsbin.h"
+#include "udialtemps.h"
+#include "ulangue.h"
+#include "upilotes.h"
+#include "uvariables.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLibraryInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+
+#include <memory>
+
+using namespace essai;
+
+namespace {
+
+enum class Dialogue { mat, saf, sav, sbin, temps };
+
+// The places of a dialog's controls as built, before any text is set.
+struct Plan {
+    QSize taille;
+    QHash<QWidget*, QRect> places;
+};
+
+Plan plan(QWidget* f) {
+    Plan p{f->size(), {}};
+    for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        p.places.insert(w, w->geometry());
+    return p;
+}
+
+// What the style gives a button's text: the contents rectangle it draws icon and text in.
+int placebouton(const QAbstractButton* b, QStyle::SubElement element) {
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    if (const auto* p = qobject_cast<const QPushButton*>(b)) {
+        if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+        if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
+    }
+    return b->style()->subElementRect(element, &opt, b).width();
+}
+
+// Room and need of a control's text at its current width: -1, -1 for a control without text to
+// fit (a word-wrapped label, an empty text, a widget that is neither label nor button).
+struct Mesure {
+    int place = -1;
+    int besoin = -1;
+};
+
+Mesure mesure(const QWidget* w) {
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap() || l->text().isEmpty()) return {};
+        int besoin = 0;
+        for (const QString& ligne : l->text().split(QLatin1Char('\n')))
+            besoin = std::max(besoin, l->fontMetrics().horizontalAdvance(ligne));
+        return {l->contentsRect().width() - 2 * l->margin(), besoin};
+    }
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b || b->text().isEmpty()) return {};
+    int besoin = b->fontMetrics().size(Qt::TextShowMnemonic, b->text()).width();
+    if (!b->icon().isNull()) besoin += b->iconSize().width() + 4;
+    if (qobject_cast<const QPushButton*>(b))
+        return {placebouton(b, QStyle::SE_PushButtonContents), besoin};
+    if (qobject_cast<const QCheckBox*>(b))
+        return {placebouton(b, QStyle::SE_CheckBoxContents), besoin};
+    if (qobject_cast<const QRadioButton*>(b))
+        return {placebouton(b, QStyle::SE_RadioButtonContents), besoin};
+    return {};
+}
+
+bool memesrangs(const QRect& a, const QRect& b) {
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+// Every fault of `f` against its plan, one line each.
+QStringList fautes(QWidget* f, const Plan& p) {
+    QStringList l;
+    const auto nom = [](const QWidget* w) { return w->objectName(); };
+    QList<QWidget*> vus;
+    for (auto i = p.places.cbegin(); i != p.places.cend(); ++i)
+        if (!i.key()->isHidden()) vus << i.key();
+    for (qsizetype i = 0; i < vus.size(); ++i) {
+        QWidget* w = vus.at(i);
+        const QRect avant = p.places.value(w);
+        const QRect apres = w->geometry();
+        const Mesure m = mesure(w);
+        if (m.besoin > m.place)
+            l << QStringLiteral("%1 cut: \"%2\" needs %3, has %4")
+                     .arg(nom(w), w->property("text").toString())
+                     .arg(m.besoin)
+                     .arg(m.place);
+        if (apres.top() != avant.top() || apres.height() != avant.height() ||
+            apres.left() < avant.left() || apres.width() < avant.width())
+            l << QStringLiteral("%1 moved up, down, left or shrank").arg(nom(w));
+        // It grew only to what its text needs, margins included, and only when its built width
+        // was less.
+        if (apres.width() > avant.width() && apres.width() != ui::largeurtexte(w))
+            l << QStringLiteral("%1 grew past its text's width").arg(nom(w));
+        // It moved right only because a control on its row, before it, now reaches into it.
+        if (apres.left() != avant.left()) {
+            bool pousse = false;
+            for (QWidget* q : vus) {
+                const QRect qavant = p.places.value(q);
+                if (q != w && qavant.left() < avant.left() && memesrangs(qavant, avant) &&
+                    q->geometry() != qavant && q->geometry().right() >= avant.left())
+                    pousse = true;
+            }
+            if (!pousse) l << QStringLiteral("%1 moved with nothing to make room for").arg(nom(w));
+        }
+        for (qsizetype j = 0; j < i; ++j)
+            if (QWidget* q = vus.at(j);
+                q->geometry().intersects(apres) && !p.places.value(q).intersects(avant))
+                l << QStringLiteral("%1 and %2 now overlap").arg(nom(w), nom(q));
+        if (apres.right() >= f->width())
+            l << QStringLiteral("%1 passes the dialog's edge").arg(nom(w));
+    }
+    if (f->height() != p.taille.height() || f->width() < p.taille.width())
+        l << QStringLiteral("the dialog shrank or changed height");
+    if (f->minimumSize() != f->maximumSize()) l << QStringLiteral("the dialog lost its fixed size");
+    return l;
+}
+
+QString fichieranglais() {
+    return QStringLiteral(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+}
+
+} // namespace
+
+class TestTextes : public QObject {
+    Q_OBJECT
+
+    Selecteur selecteur;
+    QStringList messages, aides;
+
+    // Builds the dialog, runs its opening steps and, with `pilote`, binds the sample driver.
+    std::unique_ptr<QDialog> ouvre(Dialogue d, bool pilote, Plan& p) {
+        std::unique_ptr<QDialog> f;
+        const char* bouton = nullptr;
+        switch (d) {
+        case Dialogue::mat: {
+            auto* m = new Tf_dialmat;
+            f.reset(m);
+            p = plan(f.get());
+            m->prepare(1);
+            bouton = "dm_boutonpilote";
+            break;
+        }
+        case Dialogue::saf: {
+            auto* s = new TFSAF;
+            f.reset(s);
+            p = plan(f.get());
+            s->prepare();
+            bouton = "B_choixpiloteSAF";
+            break;
+        }
+        case Dialogue::sav: {
+            auto* s = new TFSAV;
+            f.reset(s);
+            p = plan(f.get());
+            s->prepare();
+            bouton = "Bsav_choixpilotesav";
+            break;
+        }
+        case Dialogue::sbin: {
+            // The outputs' names come at the painting: the driver is bound before the opening.
+            if (pilote) {
+#ifdef PCPROBE
+                chargepilote(SBIN, PCPROBE);
+                SBIN.utilise = true;
+#endif
+            }
+            auto* s = new Tfdialsbin;
+            f.reset(s);
+            p = plan(f.get());
+            s->prepare();
+            break;
+        }
+        case Dialogue::temps: {
+            auto* t = new Tfdialtemps;
+            f.reset(t);
+            p = plan(f.get());
+            t->prepare();
+            break;
+        }
+        }
+        if (pilote && bouton) {
+#ifdef PCPROBE
+            selecteur.reponses << QStringLiteral(PCPROBE);
+            clique(f.get(), bouton);
+#endif
+        }
+        f->show();
+        if (!QTest::qWaitForWindowExposed(f.get())) qFatal("the dialog is not shown");
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        return f;
+    }
+
+private slots:
+    void init() {
+        selecteur = {};
+        messages.clear();
+        aides.clear();
+        remetazero(selecteur, messages, aides);
+    }
+    void cleanup() {
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    }
+
+    void textesentiers_data() {
+        QTest::addColumn<int>("dialogue");
+        QTest::addColumn<bool>("anglais");
+        QTest::addColumn<bool>("pilote");
+        const struct {
+            const char* nom;
+            Dialogue d;
+        } dialogues[] = {{"device", Dialogue::mat},
+                         {"fixed outputs", Dialogue::saf},
+                         {"variable output", Dialogue::sav},
+                         {"binary outputs", Dialogue::sbin},
+                         {"timing", Dialogue::temps}};
+        for (const auto& d : dialogues)
+            for (bool anglais : {false, true})
+                for (bool pilote : {false, true}) {
+                    if (pilote && d.d == Dialogue::temps) continue;
+                    QTest::addRow("%s %s%s", d.nom, anglais ? "en" : "fr",
+                                  pilote ? " sample driver" : "")
+                        << static_cast<int>(d.d) << anglais << pilote;
+                }
+    }
+    void textesentiers() {
+        QFETCH(int, dialogue);
+        QFETCH(bool, anglais);
+        QFETCH(bool, pilote);
+#ifndef PCPROBE
+        if (pilote) QSKIP("the sample driver is not built");
+#endif
+        if (anglais) chargelangue(fichieranglais().toStdString());
+        Plan p;
+        const auto f = ouvre(static_cast<Dialogue>(dialogue), pilote, p);
+        const QStringList l = fautes(f.get(), p);
+        QVERIFY2(l.isEmpty(), qPrintable(l.join(QLatin1Char('\n'))));
+    }
+
+    // Opened again in the other language, a dialog lays out from its built places: back in
+    // French it is exactly as the first time, and what fits in both never moved.
+    void changementdelangue() {
+        TFSAF f;
+        const Plan p = plan(&f);
+        f.prepare();
+        QHash<QWidget*, QRect> francais;
+        for (auto i = p.places.cbegin(); i != p.places.cend(); ++i)
+            francais.insert(i.key(), i.key()->geometry());
+        const QSize taillefrancaise = f.size();
+
+        chargelangue(fichieranglais().toStdString());
+        f.prepare();
+        const auto* bouton = controle<QPushButton>(&f, "B_choixpiloteSAF");
+        QCOMPARE(bouton->text(), QStringLiteral("Choose fixed output driver"));
+        const QStringList l = fautes(&f, p);
+        QVERIFY2(l.isEmpty(), qPrintable(l.join(QLatin1Char('\n'))));
+
+        reinitialisetout();
+        f.prepare();
+        QCOMPARE(bouton->text(), QStringLiteral("Choix du pilote SAF"));
+        for (auto i = francais.cbegin(); i != francais.cend(); ++i)
+            QCOMPARE(i.key()->geometry(), i.value());
+        QCOMPARE(f.size(), taillefrancaise);
+    }
+
+    // A text that fits moves nothing; a long one widens its control, pushes what is on its row
+    // and widens the dialog; a shorter one afterwards puts everything back.
+    void placements() {
+        QDialog f;
+        f.setFixedSize(200, 60);
+        QLabel* l = etiquette(&f, QStringLiteral("l"), {4, 4, 60, 16}, QStringLiteral("x"));
+        QPushButton* b = bouton(&f, QStringLiteral("b"), QStringLiteral("OK"), {70, 0, 60, 24});
+        QPushButton* c = bouton(&f, QStringLiteral("c"), QStringLiteral("Aide"), {136, 0, 60, 24});
+        QLabel* dessous = etiquette(&f, QStringLiteral("d"), {4, 30, 190, 16}, QStringLiteral("y"));
+        ui::ajustetextes(&f);
+        QCOMPARE(l->geometry(), QRect(4, 4, 60, 16));
+        QCOMPARE(b->geometry(), QRect(70, 0, 60, 24));
+        QCOMPARE(c->geometry(), QRect(136, 0, 60, 24));
+        QCOMPARE(f.size(), QSize(200, 60));
+
+        l->setText(QStringLiteral("un texte bien plus large que soixante pixels"));
+        ui::ajustetextes(&f);
+        const int droite = l->geometry().right() + 1;
+        QVERIFY(droite > 70);
+        QCOMPARE(l->width(), ui::largeurtexte(l));
+        QCOMPARE(b->geometry(), QRect(droite + 4, 0, 60, 24));      // 6 pixels apart: 4 kept
+        QCOMPARE(c->geometry(), QRect(droite + 4 + 64, 0, 60, 24)); // pushed along the row
+        QCOMPARE(dessous->geometry(), QRect(4, 30, 190, 16));       // not on the row: stays
+        QCOMPARE(f.width(), c->geometry().right() + 1 + 4);
+        QCOMPARE(f.minimumSize(), f.maximumSize());
+
+        l->setText(QStringLiteral("court"));
+        ui::ajustetextes(&f);
+        QCOMPARE(l->geometry(), QRect(4, 4, 60, 16));
+        QCOMPARE(b->geometry(), QRect(70, 0, 60, 24));
+        QCOMPARE(c->geometry(), QRect(136, 0, 60, 24));
+        QCOMPARE(f.size(), QSize(200, 60));
+    }
+
+    // Qt's standard buttons in French once the French catalogues are installed, in English again
+    // when another language replaces them.
+    void traductionsqt() {
+        const QString dossier = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        if (!QFile::exists(dossier + QStringLiteral("/qtbase_fr.qm")))
+            QSKIP("Qt's French translations are not installed");
+        QVERIFY(ui::installetraductions(QLocale(QLocale::French, QLocale::France)) > 0);
+        {
+            QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+            QCOMPARE(boutons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+        }
+        QCOMPARE(ui::installetraductions(QLocale(QLocale::English, QLocale::UnitedStates)), 0);
+        QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+        QCOMPARE(boutons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    }
+
+    // The program's own call, under the system's language (run with LANG=fr_FR.UTF-8).
+    void traductionssysteme() {
+        if (QLocale::system().language() != QLocale::French)
+            QSKIP("the system's language is not French");
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_fr.qm")))
+            QSKIP("Qt's French translations are not installed");
+        ui::installetraductionssysteme();
+        QDialogButtonBox boutons(QDialogButtonBox::Cancel);
+        QCOMPARE(boutons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
+        QVERIFY(ui::installetraductions(QLocale::c()) == 0);
+    }
+};
+
+QTEST_MAIN(TestTextes)
+#include "test_textes.moc"

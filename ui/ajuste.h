@@ -1,0 +1,24 @@
+// Controls whose texts fit. The dialogs place their controls at fixed pixel sizes; with the
+// system's fonts, or in another language, a text can be wider than its control and be cut. After
+// the texts are set, `ajustetextes` widens every label and button whose text needs it, measured
+// from the font metrics and the style at run time, and moves only what that would now cover.
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// The width a label or a button needs to show its whole text in its font and style (the
+// indicator, icon and margins included, without the style's minimum width for buttons); 0 for
+// any other widget, a word-wrapped label or an empty text.
+int largeurtexte(const QWidget* w);
+
+// Lays out the direct children of `dialogue` from the places they were given (remembered at the
+// first call): a label or a button too narrow for its text is widened to the right; a shown
+// control that this widening would now cover, and that it did not cover before, moves right just
+// past it (and so on along the row); the dialog widens to hold what now passes its right edge,
+// no wider than its screen. Controls that fit keep their places. Call it after every change of
+// the texts or of which controls are shown; it moves nothing when nothing changed.
+void ajustetextes(QWidget* dialogue);
+
+} // namespace ui
