@@ -21,8 +21,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tavrilog.org")
 set(CPACK_DEBIAN_PROGRAMME_PACKAGE_NAME tavrilog)
-# xdg-open shows the help pages.
-set(CPACK_DEBIAN_PROGRAMME_PACKAGE_RECOMMENDS "tavrilog-instruments, xdg-utils")
+# xdg-open shows the help pages; Qt's translations put its own buttons and file choosers in the
+# user's language.
+set(CPACK_DEBIAN_PROGRAMME_PACKAGE_RECOMMENDS "tavrilog-instruments, xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PROGRAMME_DESCRIPTION
     "Tavrilog reads up to three measuring devices through driver libraries, turns
 their raw values into physical ones with expressions, shows them live,
