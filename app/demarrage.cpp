@@ -13,10 +13,20 @@
 #include "umglz_rep.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 void creefenetres() {
     Fmglz = new TFmglz();
+    creedialogues();
+}
+
+void creedialogues() {
+    if (f_dialmat) return;
     f_dialmat = new Tf_dialmat(Fmglz);
     fdialtemps = new Tfdialtemps(Fmglz);
     FSAF = new TFSAF(Fmglz);
@@ -50,14 +60,42 @@ void litfichiersdemarrage(const std::vector<std::string>& arguments, const std::
 
 namespace {
 
+// Runs `suite` once, as soon as the event loop has finished the first paint of `fenetre`.
+class Apresrendu : public QObject {
+public:
+    Apresrendu(QWidget* fenetre, std::function<void()> suite)
+        : QObject(fenetre), suite(std::move(suite)) {
+        fenetre->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (evenement->type() == QEvent::Paint) {
+            objet->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                suite();
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(objet, evenement);
+    }
+
+private:
+    std::function<void()> suite;
+};
+
 // `arguments`: the start-up files; `fichiers`: the data files opened once the main window shows.
 int lance(int argc, char** argv, const std::vector<std::string>& arguments,
           const std::vector<std::string>& fichiers, QObject* sonde) {
     QApplication application(argc, argv);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrilog/tavrilog.png")));
     fixeseparateurdecimal(separateurregional());
 
-    creefenetres();
+    // The first paint shows the main window alone: the hidden dialogs and the icon (whose image
+    // goes through the image format plug-ins) come right after it.
+    Fmglz = new TFmglz();
+    new Apresrendu(Fmglz, [] {
+        creedialogues();
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrilog/tavrilog.png")));
+    });
     QObject::connect(Fmglz, &TFmglz::ferme, &application, &QApplication::quit,
                      Qt::QueuedConnection);
     litfichiersdemarrage(arguments);

@@ -9,6 +9,9 @@ class QObject;
 // Creates the six long-lived windows in their order: Fmglz, f_dialmat, fdialtemps, FSAF,
 // fdialsbin, FSAV. The dialogs are hidden children of the main window.
 void creefenetres();
+// The five dialogs of creefenetres, when they are not there yet. The program makes them right
+// after the main window's first paint.
+void creedialogues();
 // Deletes them (the main window takes its dialogs along).
 void detruisfenetres();
 
@@ -18,9 +21,10 @@ void detruisfenetres();
 void litfichiersdemarrage(const std::vector<std::string>& arguments,
                           const std::string& dossier = ".");
 
-// The whole program: the application, its icon and regional separator, the windows, the files,
-// the event loop until the main window is closed. `sonde`, when given, is installed as an event
-// filter on the main window before it is shown (the start-up benchmark watches its first paint).
+// The whole program: the application and its regional separator, the main window, the files, the
+// event loop until the main window is closed; the dialogs and the icon once the main window has
+// painted. `sonde`, when given, is installed as an event filter on the main window before it is
+// shown (the start-up benchmark watches its first paint).
 int demarre(int argc, char** argv, QObject* sonde = nullptr);
 // tavrilog-ouvre: the program started as `demarre` starts it without parameters, then each
 // parameter opened as a data file (`ouvrefichiers`, umglz_rep.h), before the event loop.

@@ -59,6 +59,26 @@ void signalesautes(QWidget* fenetre, const std::string& chemin, const Bilandonne
                       QString::number(bilan.sautes)));
 }
 
+// Room for `points` points in the empty graph `g`. A run's points go into the graphs' own vectors,
+// which otherwise grow by copying every point to a new block at each doubling: the tick at that
+// moment costs time in proportion to the run's length, and more so in fresh memory, where each
+// page copied to is a page fault.
+void reserve(QCPGraph* g, std::size_t points) {
+    if (!g->data()->isEmpty()) return;
+    QVector<QCPGraphData> v;
+    v.reserve(static_cast<qsizetype>(points));
+    g->data()->set(v, true); // shares the block: the graph keeps its room once v is gone
+}
+
+// The room of a run's graphs: the whole run when it is bounded and not too long; else a block
+// above the largest one that the C library may take from its heap (32 MiB on 64-bit systems).
+// Such a block is mapped on its own, and growing it remaps its pages without copying them. Pages
+// of the room that are never written take no memory.
+std::size_t placescourse(const Course& course, bool bornee) {
+    constexpr std::size_t grand = (std::size_t{32} << 20) / sizeof(QCPGraphData) + 1;
+    return bornee && course.nbmax < grand ? course.nbmax : grand;
+}
+
 } // namespace
 
 int perioderepere(double intervalle) {
@@ -253,6 +273,11 @@ void TFrepere::demarremesures() {
     Timerrepere->setInterval(perioderepere(intervalle));
     show();
     course = demarrecourse(Horloge::now());
+    // The run ends at CLSP's count: without P it is not bounded.
+    const std::size_t places = placescourse(course, P.utilise);
+    if (P.utilise) reserve(CLSP, places);
+    if (A.utilise) reserve(CLSA, places);
+    if (S.utilise) reserve(CLSS, places);
     // Count the first period from the run's start, not from before the window was shown.
     Timerrepere->start();
     Entetes e = entetes();

@@ -1,13 +1,14 @@
 // Start-up time: from the start of a process to the first paint of its main window, for
 // Tavrilog and for a minimal Qt Widgets program built in the same tree. Each iteration starts
-// the program offscreen in an empty folder (no default files) and waits for the byte that its
-// probe writes at the first paint.
+// the program offscreen in an empty folder (no default files) and times it until the byte that
+// its probe writes at the first paint; the end of the process is waited for outside that time.
 #include "dossier.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include <fcntl.h>
@@ -21,12 +22,16 @@ std::string dossiervide() {
     return dossier;
 }
 
-// Starts `programme`, answers once its first paint is reported; false when it failed.
-bool premierrendu(const char* programme, const char* argument) {
+using horloge = std::chrono::steady_clock;
+
+// Starts `programme` and answers the time from the start to its first paint, once the process
+// has ended; none when it failed.
+std::optional<horloge::duration> premierrendu(const char* programme, const char* argument) {
     int tube[2];
-    if (::pipe(tube) != 0) return false;
+    if (::pipe(tube) != 0) return std::nullopt;
+    const auto debut = horloge::now();
     const pid_t pid = ::fork();
-    if (pid < 0) return false;
+    if (pid < 0) return std::nullopt;
     if (pid == 0) {
         ::dup2(tube[1], 1);
         ::close(tube[0]);
@@ -41,63 +46,80 @@ bool premierrendu(const char* programme, const char* argument) {
     ::close(tube[1]);
     char octet = 0;
     const bool vu = ::read(tube[0], &octet, 1) == 1;
+    const auto duree = horloge::now() - debut;
     ::close(tube[0]);
     int etat = 0;
     ::waitpid(pid, &etat, 0);
-    return vu;
+    if (!vu) return std::nullopt;
+    return duree;
 }
 
 void demarrage(benchmark::State& etat, const char* programme, const char* argument) {
     for (auto _ : etat) {
-        if (!premierrendu(programme, argument)) {
+        const auto duree = premierrendu(programme, argument);
+        if (!duree) {
             etat.SkipWithError("the program did not paint its window");
             return;
         }
+        etat.SetIterationTime(std::chrono::duration<double>(*duree).count());
     }
 }
 
-// Both programs in turn at each iteration, so that a change of the machine's load touches both
-// alike; the counter "rapport" is Tavrilog's time over the minimal program's.
+// The three programs in turn at each iteration, each time in another order, so that a change of
+// the machine's load touches all alike. Counters: the mean time to the first paint of each; the
+// counter "rapport" is Tavrilog's time over the empty window's, "rapport_menu" over that of the
+// window with a menu bar (whose first caption loads the font database, and whose construction
+// loads the image format plug-ins through the style's icon of its overflow button).
 void comparaison(benchmark::State& etat) {
-    using horloge = std::chrono::steady_clock;
-    horloge::duration minimal{}, tavrilog{};
+    struct Programme {
+        const char* chemin;
+        const char* argument;
+        horloge::duration total{};
+    };
+    Programme programmes[] = {
+        {SONDE_QMAINWINDOW, nullptr}, {SONDE_QMAINWINDOW, "menu"}, {SONDE_TAVRILOG, nullptr}};
+    int tour = 0;
     for (auto _ : etat) {
-        const auto t0 = horloge::now();
-        const bool a = premierrendu(SONDE_QMAINWINDOW, nullptr);
-        const auto t1 = horloge::now();
-        const bool b = premierrendu(SONDE_TAVRILOG, nullptr);
-        const auto t2 = horloge::now();
-        if (!a || !b) {
-            etat.SkipWithError("a program did not paint its window");
-            return;
+        horloge::duration iteration{};
+        for (int i = 0; i < 3; ++i) {
+            Programme& p = programmes[(tour + i) % 3];
+            const auto duree = premierrendu(p.chemin, p.argument);
+            if (!duree) {
+                etat.SkipWithError("a program did not paint its window");
+                return;
+            }
+            p.total += *duree;
+            iteration += *duree;
         }
-        minimal += t1 - t0;
-        tavrilog += t2 - t1;
+        ++tour;
+        etat.SetIterationTime(std::chrono::duration<double>(iteration).count());
     }
-    const auto ms = [&](horloge::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() /
+    const auto ms = [&](const Programme& p) {
+        return std::chrono::duration<double, std::milli>(p.total).count() /
                static_cast<double>(etat.iterations());
     };
-    etat.counters["minimal_ms"] = ms(minimal);
-    etat.counters["tavrilog_ms"] = ms(tavrilog);
-    etat.counters["rapport"] = ms(tavrilog) / ms(minimal);
+    etat.counters["minimal_ms"] = ms(programmes[0]);
+    etat.counters["menu_ms"] = ms(programmes[1]);
+    etat.counters["tavrilog_ms"] = ms(programmes[2]);
+    etat.counters["rapport"] = ms(programmes[2]) / ms(programmes[0]);
+    etat.counters["rapport_menu"] = ms(programmes[2]) / ms(programmes[1]);
 }
 
 } // namespace
 
-BENCHMARK(comparaison)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+BENCHMARK(comparaison)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 BENCHMARK_CAPTURE(demarrage, qmainwindow_minimal, SONDE_QMAINWINDOW, nullptr)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(20);
 BENCHMARK_CAPTURE(demarrage, qmainwindow_avec_menu, SONDE_QMAINWINDOW, "menu")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(20);
 BENCHMARK_CAPTURE(demarrage, tavrilog, SONDE_TAVRILOG, nullptr)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
+    ->UseManualTime()
     ->Iterations(20);
 
 BENCHMARK_MAIN();

@@ -16,10 +16,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <time.h>
 
 namespace {
 
@@ -112,9 +115,24 @@ void Replot(benchmark::State& etat) {
 }
 BENCHMARK(Replot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One tick of a run with three devices over the fixture driver, the run already holding
-// `range(0)` points; the replot it queues is not run.
+// Time used by this thread, page faults and copies included, time spent waiting for the
+// processor left out (the machine is shared: a wait of a few milliseconds would weigh more than a
+// thousand ticks).
+std::chrono::nanoseconds tempsfil() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// One tick of a run with three devices over the fixture driver, in two windows whose runs
+// already hold 1,000 and 65,535 points; the replot each tick queues is not run. Each iteration
+// ticks both windows in turns of `tour` ticks, the one then the other first, so that a change of
+// the machine's load touches both alike; 1,000 ticks each in all, so that the runs stay near
+// their starting sizes. Counters: the mean tick of each window, in elapsed time ("us_") and in
+// this thread's time ("cpu_"), and the long run's over the short one's ("rapport", "rapport_cpu").
 void Tick(benchmark::State& etat) {
+    using horloge = std::chrono::steady_clock;
+    constexpr int tour = 10;
     reinitialisetout();
     const char* expressions[] = {"2*xp+1", "xa*xa-3", "xp+xa+xs/2"};
     Tpilote* appareils[] = {&P, &A, &S};
@@ -125,17 +143,41 @@ void Tick(benchmark::State& etat) {
         appareils[i]->chfonction = expressions[i];
     }
     nbmaxmesures = 1 << 30;
-    std::unique_ptr<TFrepere> f(creerepere());
-    f->demarremesures();
-    f->Timerrepere->stop();
-    for (long i = 0; i < etat.range(0); ++i)
-        f->TimerrepereTimer();
-    for (auto _ : etat)
-        f->TimerrepereTimer();
-    etat.counters["points"] = static_cast<double>(f->CLSP->dataCount());
+    constexpr long tailles[] = {1000, 65535};
+    std::unique_ptr<TFrepere> fenetres[2];
+    for (int k = 0; k < 2; ++k) {
+        fenetres[k].reset(creerepere());
+        fenetres[k]->demarremesures();
+        fenetres[k]->Timerrepere->stop();
+        for (long i = 0; i < tailles[k]; ++i)
+            fenetres[k]->TimerrepereTimer();
+    }
+    horloge::duration ecoule[2]{};
+    std::chrono::nanoseconds cpu[2]{};
+    int premier = 0;
+    for (auto _ : etat) {
+        for (int k : {premier, 1 - premier}) {
+            const auto t0 = horloge::now();
+            const auto c0 = tempsfil();
+            for (int i = 0; i < tour; ++i)
+                fenetres[k]->TimerrepereTimer();
+            cpu[k] += tempsfil() - c0;
+            ecoule[k] += horloge::now() - t0;
+        }
+        premier = 1 - premier;
+    }
+    const auto us = [&](auto d) {
+        return std::chrono::duration<double, std::micro>(d).count() /
+               static_cast<double>(etat.iterations() * tour);
+    };
+    etat.counters["us_1000"] = us(ecoule[0]);
+    etat.counters["us_65535"] = us(ecoule[1]);
+    etat.counters["rapport"] = us(ecoule[1]) / us(ecoule[0]);
+    etat.counters["cpu_1000"] = us(cpu[0]);
+    etat.counters["cpu_65535"] = us(cpu[1]);
+    etat.counters["rapport_cpu"] = us(cpu[1]) / us(cpu[0]);
 }
-// A fixed number of iterations, so that the run stays near its starting size.
-BENCHMARK(Tick)->Arg(1000)->Arg(65535)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Tick)->Iterations(100)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 void Export(benchmark::State& etat) {
     reinitialisetout();
