@@ -20,6 +20,7 @@ class QCPAbstractPlottable;
 class QCPCurve;
 class QCPGraph;
 class QCustomPlot;
+class Puitsgraphes;
 class QMenu;
 class QTimer;
 
@@ -110,7 +111,7 @@ private:
     void montretitres();
     void montreaxedroit();
     void ajoutepoints(const Mesure& m);
-    void remplitgraphes();
+    void remplitgraphes(Puitsgraphes& puits);
     void finmesures();
     QCPAbstractPlottable* trace(int serie);
     void suitdonnees();
