@@ -624,7 +624,8 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
             while (q != fin && *q == ' ')
                 ++q;
             if (q != fin && *q == '"') return false;
-            p = static_cast<const char*>(std::memchr(p, separateur, static_cast<std::size_t>(fin - p)));
+            p = static_cast<const char*>(
+                std::memchr(p, separateur, static_cast<std::size_t>(fin - p)));
             if (!p) p = fin;
         }
         ++n;
@@ -688,11 +689,13 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
 std::size_t Lecteurdonnees::rangsprevus() const {
     if (longueurpremier == 0 || taille <= debutdonnees) return 0;
     const std::size_t lignes = numeroligne - lignepremier;
-    const double parligne = lignes > 0 && lus() > debutdonnees
-                                ? static_cast<double>(lus() - debutdonnees) / static_cast<double>(lignes)
-                                : static_cast<double>(longueurpremier);
+    const double parligne =
+        lignes > 0 && lus() > debutdonnees
+            ? static_cast<double>(lus() - debutdonnees) / static_cast<double>(lignes)
+            : static_cast<double>(longueurpremier);
     // A little over, so that lines a few bytes shorter than those seen need no second reserve.
-    return static_cast<std::size_t>(static_cast<double>(taille - debutdonnees) / parligne * 1.02) + 16;
+    return static_cast<std::size_t>(static_cast<double>(taille - debutdonnees) / parligne * 1.02) +
+           16;
 }
 
 bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {

@@ -56,8 +56,10 @@ public:
     void ajoute(double x, double y);
     std::size_t taille() const { return source ? source->taille() : n; }
     bool vide() const { return taille() == 0; }
-    Point operator[](std::size_t i) const {
-        if (source) return source->point(i);
+    // A point of a series shown from elsewhere is a copy that holds until the next access to
+    // the same series.
+    const Point& operator[](std::size_t i) const {
+        if (source) return vu = source->point(i);
         return blocs[i >> bitsbloc][i & (taillebloc - 1)];
     }
     // Bounds of the points added so far (meaningless while empty).
@@ -77,6 +79,7 @@ private:
     std::size_t n = 0;
     Bornes bornes;
     std::unique_ptr<const Sourcepoints> source;
+    mutable Point vu{};
 };
 
 // Asks the system to back the whole 2 MiB pages within [debut, debut + octets) by huge pages

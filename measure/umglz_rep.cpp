@@ -351,8 +351,8 @@ void TFrepere::marques() {
 // Import -------------------------------------------------------------------------------------
 
 void TFrepere::remplitgraphes(Puitsgraphes& puits) {
-    for (QCPCurve*& c : courbes)
-        if (c) Chart1->removePlottable(c), c = nullptr;
+    for (QCPCurve* c : courbes)
+        if (c) Chart1->removePlottable(c);
     puits.termine({CLSP, CLSA, CLSS}, courbes, tableau);
 }
 

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
+class Puitsgraphes;
 class QAction;
 class QCPAbstractPlottable;
 class QCPCurve;
 class QCPGraph;
 class QCustomPlot;
-class Puitsgraphes;
 class QMenu;
 class QTimer;
 

@@ -17,8 +17,8 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>

@@ -29,8 +29,8 @@ std::optional<double> modele(std::string_view champ) {
 std::string champ(std::mt19937& g, char separateur) {
     const auto tire = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
     static const char* const blancs[] = {"", "", "", " ", "  ", "\t", "\x01"};
-    static const char* const autres[] = {"",  "-",  "+", ".",   "e5",  "1e", "nan", "inf",
-                                         "1..2", "1.2.3", "--1", "1 2", "1e+", ",", "x"};
+    static const char* const autres[] = {"",     "-",     "+",   ".",   "e5",  "1e", "nan", "inf",
+                                         "1..2", "1.2.3", "--1", "1 2", "1e+", ",",  "x"};
     std::string s = blancs[tire(7)];
     if (separateur == '\t') s.clear();
     if (tire(12) == 0) return s + autres[tire(15)];
@@ -56,8 +56,7 @@ struct Attendu {
 };
 
 // The general rules for unquoted fields, up to the fourth.
-void modelerang(std::string_view l, char sep, const std::vector<std::size_t>& choix,
-                Attendu& a) {
+void modelerang(std::string_view l, char sep, const std::vector<std::size_t>& choix, Attendu& a) {
     if (l.size() < 3) return;
     std::vector<std::string_view> f;
     for (std::size_t debut = 0;;) {
