@@ -237,6 +237,75 @@ bool litchiffres(std::string_view t, std::size_t& i, int min, int max, int& vale
     return n >= min;
 }
 
+// Where the line starting at `debut` ends (its CR or LF, or the end of the text), as finligne
+// answers, with two memchr scans rather than a test of each byte for both characters.
+std::size_t finlignerapide(std::string_view texte, std::size_t debut) {
+    const char* const p = texte.data() + debut;
+    const std::size_t reste = texte.size() - debut;
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', reste));
+    const std::size_t n = lf ? static_cast<std::size_t>(lf - p) : reste;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', n));
+    return debut + (cr ? static_cast<std::size_t>(cr - p) : n);
+}
+
+// The number of a field that starts at `p`, read in the same pass that finds the field's end:
+// blanks and control characters around it, an optional sign, digits with at most one decimal
+// mark ('.', or ',' when ',' is not the separator), an optional exponent, then the separator or
+// the end of the line. Answers where the field ends (at the separator or `fin`), or null when
+// the field has another form or more than 15 digits or a large exponent: lirereeldonnees then
+// reads it. Where it answers, the value is the one lirereeldonnees gives: the same digits, the
+// same single multiplication or division by an exact power of ten.
+const char* champnombre(const char* p, const char* const fin, char separateur, double& valeur) {
+    static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto blancouctrl = [separateur](char c) {
+        return static_cast<unsigned char>(c) <= ' ' && c != separateur;
+    };
+    while (p != fin && blancouctrl(*p))
+        ++p;
+    if (p == fin) return nullptr;
+    const bool negatif = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    std::uint64_t mantisse = 0;
+    int chiffres = 0, decimales = 0;
+    while (p != fin && chiffre(*p)) {
+        mantisse = mantisse * 10 + static_cast<std::uint64_t>(*p++ - '0');
+        ++chiffres;
+    }
+    if (p != fin && (*p == '.' || *p == ',') && *p != separateur) {
+        ++p;
+        while (p != fin && chiffre(*p)) {
+            mantisse = mantisse * 10 + static_cast<std::uint64_t>(*p++ - '0');
+            ++chiffres;
+            ++decimales;
+        }
+    }
+    if (chiffres == 0 || chiffres > 15) return nullptr;
+    int exposant = 0;
+    if (p != fin && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool exposantnegatif = p != fin && *p == '-';
+        if (p != fin && (*p == '-' || *p == '+')) ++p;
+        const char* const debut = p;
+        while (p != fin && chiffre(*p)) {
+            if (exposant < 100000) exposant = exposant * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == debut) return nullptr;
+        if (exposantnegatif) exposant = -exposant;
+    }
+    while (p != fin && blancouctrl(*p))
+        ++p;
+    if (p != fin && *p != separateur) return nullptr;
+    const int puissance = exposant - decimales;
+    if (puissance < -22 || puissance > 22) return nullptr;
+    double v = static_cast<double>(mantisse);
+    v = puissance < 0 ? v / puissances[-puissance] : v * puissances[puissance];
+    valeur = negatif ? -v : v;
+    return p;
+}
+
 } // namespace
 
 std::size_t litinstant(std::string_view t, Instant& instant) {
@@ -366,7 +435,7 @@ void Lecteurdonnees::termine() {
 bool Lecteurdonnees::lignecomplete(std::size_t& fin, std::size_t& suite) {
     for (;;) {
         if (position < tampon.size()) {
-            fin = finligne(tampon, position);
+            fin = finlignerapide(tampon, position);
             // A line is complete once its end is seen: a CR at the end of what was read may
             // still be followed by the LF of the same line end.
             if (!fichier ||
@@ -530,8 +599,57 @@ void Lecteurdonnees::saute(std::string_view l, std::string message) {
     if (signale) signale(r);
 }
 
-void Lecteurdonnees::rang(Tableau& tableau, std::string_view l) {
+void Puitstableau::rang(double x, const double* y, const bool* avec, std::size_t nb) {
+    Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
+    for (std::size_t k = 0; k < nb; ++k)
+        if (avec[k]) series[k]->ajoute(x, y[k]);
+}
+
+bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
+    // The fields as decoupe splits them, the time and the chosen columns read by champnombre;
+    // anything else (a quoted field, a value it leaves to lirereeldonnees, a missing first
+    // column) is left to the general reading, which gives the same row or the same message.
+    const char* p = l.data();
+    const char* const fin = p + l.size();
+    double v[4];
+    std::size_t n = 0;
+    for (;;) {
+        const bool lu = n == 0 || std::find(choix.begin(), choix.end(), n + 1) != choix.end();
+        if (lu) {
+            const char* const suite = champnombre(p, fin, separateur, v[n]);
+            if (!suite) return false;
+            p = suite;
+        } else {
+            const char* q = p;
+            while (q != fin && *q == ' ')
+                ++q;
+            if (q != fin && *q == '"') return false;
+            p = static_cast<const char*>(
+                std::memchr(p, separateur, static_cast<std::size_t>(fin - p)));
+            if (!p) p = fin;
+        }
+        ++n;
+        if (n == maxcolonne || p == fin) break;
+        if (++p == fin) break; // a separator ends the line
+    }
+    double y[3];
+    bool avec[3] = {false, false, false};
+    std::size_t nb = 0;
+    for (const std::size_t c : choix) {
+        if (c <= n)
+            y[nb] = v[c - 1], avec[nb] = true;
+        else if (nb == 0)
+            return false;
+        ++nb;
+    }
+    puits.rang(v[0], y, avec, nb);
+    ++compte.rangs;
+    return true;
+}
+
+void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
     if (l.size() < 3) return;
+    if (rapide && rangrapide(puits, l)) return;
     std::string_view f[4];
     std::string_view* const champ = maxcolonne <= 4 ? f : champs.data();
     const std::size_t n =
@@ -564,20 +682,38 @@ void Lecteurdonnees::rang(Tableau& tableau, std::string_view l) {
         saute(l, e.what());
         return;
     }
-    Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
-    for (std::size_t k = 0; k < nb; ++k)
-        if (avec[k]) series[k]->ajoute(x, y[k]);
+    puits.rang(x, y, avec, nb);
     ++compte.rangs;
 }
 
-bool Lecteurdonnees::avance(Tableau& tableau, std::size_t octets) {
+std::size_t Lecteurdonnees::rangsprevus() const {
+    if (longueurpremier == 0 || taille <= debutdonnees) return 0;
+    const std::size_t lignes = numeroligne - lignepremier;
+    const double parligne =
+        lignes > 0 && lus() > debutdonnees
+            ? static_cast<double>(lus() - debutdonnees) / static_cast<double>(lignes)
+            : static_cast<double>(longueurpremier);
+    // A little over, so that lines a few bytes shorter than those seen need no second reserve.
+    return static_cast<std::size_t>(static_cast<double>(taille - debutdonnees) / parligne * 1.02) +
+           16;
+}
+
+bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
     const std::size_t depart = lus();
     entete();
-    commence = true;
+    if (!commence) {
+        commence = true;
+        debutdonnees = lus();
+        lignepremier = numeroligne;
+        std::size_t fin = 0, suite = 0;
+        if (lignecomplete(fin, suite)) longueurpremier = suite - position;
+    }
+    puits.prevois(rangsprevus());
+    rapide = separateur != ' ' && !avecdates && maxcolonne <= 4;
     std::size_t fin = 0, suite = 0;
     while (lignecomplete(fin, suite)) {
         ++numeroligne;
-        rang(tableau, std::string_view(tampon.data() + position, fin - position));
+        rang(puits, std::string_view(tampon.data() + position, fin - position));
         position = suite;
         if (lus() - depart >= octets) return fini();
     }

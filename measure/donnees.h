@@ -45,6 +45,29 @@ struct Bilandonnees {
     Rangsaute premier;      // the first of them (line 0 while none)
 };
 
+// Where the reader puts what it reads: a table, or a store of the caller's (a chart's own
+// containers), so that each point is written once.
+class Puitsdonnees {
+public:
+    virtual ~Puitsdonnees() = default;
+    // About how many rows the whole text holds, as far as read: room can be made ahead. Called
+    // before each piece is read; the figure may change from one call to the next.
+    virtual void prevois(std::size_t rangs) { (void)rangs; }
+    // One row read: its time and, for k below `nb` where `avec[k]`, the value of series k (CLSP,
+    // CLSA, CLSS).
+    virtual void rang(double x, const double* y, const bool* avec, std::size_t nb) = 0;
+};
+
+// The sink that appends to the three series of a table.
+class Puitstableau final : public Puitsdonnees {
+public:
+    explicit Puitstableau(Tableau& t) : tableau(t) {}
+    void rang(double x, const double* y, const bool* avec, std::size_t nb) override;
+
+private:
+    Tableau& tableau;
+};
+
 // Reads a data file into a table, piece by piece so that a window can show progress and let the
 // user cancel. The text comes whole from memory, or from a file read in pieces of `morceau` bytes
 // so that a large file is never held whole.
@@ -78,7 +101,11 @@ public:
 
     // Reads whole lines until at least `octets` more bytes were read or the text ends; answers
     // true once the text is read to its end. Throws only when the file cannot be read.
-    bool avance(Tableau& tableau, std::size_t octets);
+    bool avance(Puitsdonnees& puits, std::size_t octets);
+    bool avance(Tableau& tableau, std::size_t octets) {
+        Puitstableau puits(tableau);
+        return avance(puits, octets);
+    }
     void litout(Tableau& tableau) { avance(tableau, static_cast<std::size_t>(-1)); }
     bool fini() const { return !fichier && position >= tampon.size(); }
     std::size_t lus() const { return consommes + position; }
@@ -120,7 +147,12 @@ private:
     void premierrang(std::string_view l);
     void fixetitres();
     // One data row.
-    void rang(Tableau& tableau, std::string_view l);
+    void rang(Puitsdonnees& puits, std::string_view l);
+    // The same for a row of numbers in the usual form, in one pass; answers false, having done
+    // nothing, for any other row.
+    bool rangrapide(Puitsdonnees& puits, std::string_view l);
+    // The rows the whole text holds, from the lengths of those read so far.
+    std::size_t rangsprevus() const;
     void saute(std::string_view l, std::string message);
 
     std::string tampon; // the text not yet read starts at `position`
@@ -143,6 +175,10 @@ private:
     std::size_t maxcolonne = 4;
     std::vector<std::string_view> champs; // the fields of a row, beyond the fourth column
     bool commence = false;                // rows are being read: the columns are fixed
+    std::size_t debutdonnees = 0;         // where the first data line starts in the text
+    std::size_t longueurpremier = 0;      // the first data line's length, its end included
+    std::size_t lignepremier = 0;         // its number
+    bool rapide = false;                  // rows may take rangrapide
 
     bool avecdates = false;
     Instant debut;

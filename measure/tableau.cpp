@@ -2,19 +2,23 @@
 
 #include "nombres.h"
 
+#include <cstdint>
+
+#include <sys/mman.h>
+
 void Serie::ajoute(double x, double y) {
+    if (source) {
+        // Points shown from elsewhere become the series' own before it grows.
+        const std::unique_ptr<const Sourcepoints> s = std::move(source);
+        const std::size_t m = s->taille();
+        for (std::size_t i = 0; i < m; ++i) {
+            const Point p = s->point(i);
+            ajoute(p.x, p.y);
+        }
+    }
     if ((n & (taillebloc - 1)) == 0 && (n >> bitsbloc) == blocs.size())
         blocs.push_back(std::make_unique_for_overwrite<Point[]>(taillebloc));
-    if (n == 0) {
-        bxmin = bxmax = x;
-        bymin = bymax = y;
-    } else {
-        if (x < (*this)[n - 1].x) croissant = false;
-        if (x < bxmin) bxmin = x;
-        if (x > bxmax) bxmax = x;
-        if (y < bymin) bymin = y;
-        if (y > bymax) bymax = y;
-    }
+    bornes.ajoute(x, y, n == 0);
     blocs[n >> bitsbloc][n & (taillebloc - 1)] = Point{x, y};
     ++n;
 }
@@ -22,7 +26,27 @@ void Serie::ajoute(double x, double y) {
 void Serie::efface() {
     blocs.clear();
     n = 0;
-    croissant = true;
+    bornes = Bornes{};
+    source.reset();
+}
+
+void Serie::montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b) {
+    efface();
+    source = std::move(s);
+    bornes = b;
+}
+
+void grandespages(void* debut, std::size_t octets) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t page = std::uintptr_t{2} << 20;
+    const auto d = reinterpret_cast<std::uintptr_t>(debut);
+    const std::uintptr_t a = (d + page - 1) & ~(page - 1);
+    const std::uintptr_t b = (d + octets) & ~(page - 1);
+    if (b > a) ::madvise(reinterpret_cast<void*>(a), b - a, MADV_HUGEPAGE); // advice only
+#else
+    (void)debut;
+    (void)octets;
+#endif
 }
 
 namespace {
@@ -65,7 +89,7 @@ void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, 
     const char sep = o.separateur;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t debut = s.size();
-        const Point& p = t.clsp[i];
+        const Point p = t.clsp[i];
         ajoutetextevaleur(s, p.x);
         s += sep;
         ajoutetextevaleur(s, p.y);

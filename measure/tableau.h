@@ -12,35 +12,80 @@ struct Point {
     double y;
 };
 
+// The bounds of a series' points as they are added, and whether x never went back.
+struct Bornes {
+    double xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    double xdernier = 0; // the x of the last point
+    bool croissant = true;
+    // Takes a point in; `premier` for the first point of the series.
+    void ajoute(double x, double y, bool premier) {
+        if (premier) {
+            xmin = xmax = x;
+            ymin = ymax = y;
+        } else {
+            if (x < xdernier) croissant = false;
+            if (x < xmin) xmin = x;
+            if (x > xmax) xmax = x;
+            if (y < ymin) ymin = y;
+            if (y > ymax) ymax = y;
+        }
+        xdernier = x;
+    }
+};
+
+// Points held outside a table (by a chart's own containers, say), read through this window on
+// them so that the table and its exports need no second copy.
+class Sourcepoints {
+public:
+    virtual ~Sourcepoints() = default;
+    virtual std::size_t taille() const = 0;
+    virtual Point point(std::size_t i) const = 0;
+};
+
 // A series of points in insertion order. Stored in fixed-size blocks: appending never moves or
 // copies earlier points, and memory stays at 16 bytes per point plus one partly filled block.
 // Keeps the bounds of its points up to date as they are added.
+//
+// A series can instead show points held elsewhere (`montre`): an imported file's points go
+// straight into the chart, and the table reads them there.
 class Serie {
 public:
     static constexpr std::size_t bitsbloc = 12;
     static constexpr std::size_t taillebloc = std::size_t{1} << bitsbloc;
 
     void ajoute(double x, double y);
-    std::size_t taille() const { return n; }
-    bool vide() const { return n == 0; }
+    std::size_t taille() const { return source ? source->taille() : n; }
+    bool vide() const { return taille() == 0; }
+    // A point of a series shown from elsewhere is a copy that holds until the next access to
+    // the same series.
     const Point& operator[](std::size_t i) const {
+        if (source) return vu = source->point(i);
         return blocs[i >> bitsbloc][i & (taillebloc - 1)];
     }
     // Bounds of the points added so far (meaningless while empty).
-    double xmin() const { return bxmin; }
-    double xmax() const { return bxmax; }
-    double ymin() const { return bymin; }
-    double ymax() const { return bymax; }
+    double xmin() const { return bornes.xmin; }
+    double xmax() const { return bornes.xmax; }
+    double ymin() const { return bornes.ymin; }
+    double ymax() const { return bornes.ymax; }
     // Whether the x of every point is at least the x of the point before it.
-    bool xcroissant() const { return croissant; }
+    bool xcroissant() const { return bornes.croissant; }
     void efface();
+    // Drops the series' own points and shows those of `s` instead, whose bounds are `b`. Adding
+    // a point afterwards first copies the shown points in.
+    void montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b);
 
 private:
     std::vector<std::unique_ptr<Point[]>> blocs;
     std::size_t n = 0;
-    double bxmin = 0, bxmax = 0, bymin = 0, bymax = 0;
-    bool croissant = true;
+    Bornes bornes;
+    std::unique_ptr<const Sourcepoints> source;
+    mutable Point vu{};
 };
+
+// Asks the system to back the whole 2 MiB pages within [debut, debut + octets) by huge pages
+// when they are first written: fewer page faults for a large store filled at once. Does nothing
+// where the system does not offer it.
+void grandespages(void* debut, std::size_t octets);
 
 // The three series of a window: CLSP, CLSA, CLSS. The table's rows run along CLSP.
 struct Tableau {

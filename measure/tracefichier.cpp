@@ -1,32 +1,128 @@
 #include "tracefichier.h"
 
-#include <qcustomplot.h>
+#include <QPointer>
 
-QCPCurve* traceserie(QCPGraph* graphe, const Serie& s) {
-    const auto n = static_cast<qsizetype>(s.taille());
-    if (s.xcroissant()) {
-        QVector<QCPGraphData> v;
-        v.reserve(n);
-        for (std::size_t j = 0; j < s.taille(); ++j)
-            v.append(QCPGraphData(s[j].x, s[j].y));
-        graphe->data()->set(v, true); // shares the vector: no copy once v is gone
-        return nullptr;
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Past this many points a reserve waits for the store to fill up: an estimate from a few lines
+// of a huge file is not worth that much memory at once.
+constexpr std::size_t reservemax = std::size_t{1} << 26;
+
+// Makes room for `n` elements; the new room is backed by huge pages where possible.
+template <class T> void reserve(QVector<T>& v, std::size_t n) {
+    n = std::min(n, reservemax);
+    if (static_cast<std::size_t>(v.capacity()) >= n) return;
+    v.reserve(static_cast<qsizetype>(n));
+    grandespages(v.data(), static_cast<std::size_t>(v.capacity()) * sizeof(T));
+}
+
+// Appends, and keeps huge pages advised when the store had to grow by itself.
+template <class T> void ajoutedans(QVector<T>& v, const T& e) {
+    if (v.size() == v.capacity()) {
+        v.append(e);
+        grandespages(v.data(), static_cast<std::size_t>(v.capacity()) * sizeof(T));
+    } else {
+        v.append(e);
     }
-    QVector<QCPCurveData> v;
-    v.reserve(n);
-    for (std::size_t j = 0; j < s.taille(); ++j)
-        v.append(QCPCurveData(static_cast<double>(j), s[j].x, s[j].y));
-    graphe->data()->clear();
-    auto* courbe = new QCPCurve(graphe->keyAxis(), graphe->valueAxis());
-    courbe->setName(graphe->name());
-    courbe->setPen(graphe->pen());
-    courbe->setScatterStyle(graphe->scatterStyle());
-    courbe->data()->set(v, true); // t is the rank in the file: already in order
-    // A curve is drawn point by point, without the graph's sampling: past a few thousand points
-    // smoothing the lines costs far more than it shows.
-    courbe->setAntialiased(n <= 10'000);
-    courbe->removeFromLegend();
-    return courbe;
+}
+
+// The chart's points of one series, for the table and its exports.
+class Pointsgraphe final : public Sourcepoints {
+public:
+    explicit Pointsgraphe(QCPGraph* g) : graphe(g) {}
+    std::size_t taille() const override {
+        return graphe ? static_cast<std::size_t>(graphe->data()->size()) : 0;
+    }
+    Point point(std::size_t i) const override {
+        const auto it = graphe->data()->constBegin() + static_cast<qsizetype>(i);
+        return Point{it->key, it->value};
+    }
+
+private:
+    QPointer<QCPGraph> graphe;
+};
+
+class Pointscourbe final : public Sourcepoints {
+public:
+    explicit Pointscourbe(QCPCurve* c) : courbe(c) {}
+    std::size_t taille() const override {
+        return courbe ? static_cast<std::size_t>(courbe->data()->size()) : 0;
+    }
+    Point point(std::size_t i) const override {
+        const auto it = courbe->data()->constBegin() + static_cast<qsizetype>(i);
+        return Point{it->key, it->value};
+    }
+
+private:
+    QPointer<QCPCurve> courbe;
+};
+
+} // namespace
+
+void Puitsgraphes::prevois(std::size_t rangs) {
+    prevus = rangs;
+    for (Voie& v : voies)
+        if (v.encourbe)
+            reserve(v.courbe, rangs);
+        else
+            reserve(v.graphe, rangs);
+}
+
+void Puitsgraphes::versecourbe(Voie& v) {
+    v.encourbe = true;
+    reserve(v.courbe, std::max(prevus, v.n + 1));
+    for (qsizetype j = 0; j < v.graphe.size(); ++j)
+        v.courbe.append(QCPCurveData(static_cast<double>(j), v.graphe[j].key, v.graphe[j].value));
+    v.graphe = QVector<QCPGraphData>();
+}
+
+inline void Puitsgraphes::ajoute(Voie& v, double x, double y) {
+    const bool premier = v.n == 0;
+    if (!premier && x < v.bornes.xdernier && !v.encourbe) versecourbe(v);
+    v.bornes.ajoute(x, y, premier);
+    if (v.encourbe)
+        ajoutedans(v.courbe, QCPCurveData(static_cast<double>(v.n), x, y));
+    else
+        ajoutedans(v.graphe, QCPGraphData(x, y));
+    ++v.n;
+}
+
+void Puitsgraphes::rang(double x, const double* y, const bool* avec, std::size_t nb) {
+    for (std::size_t k = 0; k < nb; ++k)
+        if (avec[k]) ajoute(voies[k], x, y[k]);
+}
+
+void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
+                           std::array<QCPCurve*, 3>& courbes, Tableau& tableau) {
+    Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Voie& v = voies[i];
+        QCPGraph* graphe = graphes[i];
+        courbes[i] = nullptr;
+        if (!v.encourbe) {
+            if (v.n == 0) v.graphe = QVector<QCPGraphData>(); // nothing kept of the reserve
+            graphe->data()->set(v.graphe, true); // shares the store: no copy once v is gone
+            v.graphe = QVector<QCPGraphData>();
+            series[i]->montre(std::make_unique<Pointsgraphe>(graphe), v.bornes);
+            continue;
+        }
+        graphe->data()->clear();
+        auto* courbe = new QCPCurve(graphe->keyAxis(), graphe->valueAxis());
+        courbe->setName(graphe->name());
+        courbe->setPen(graphe->pen());
+        courbe->setScatterStyle(graphe->scatterStyle());
+        courbe->data()->set(v.courbe, true); // t is the rank in the file: already in order
+        v.courbe = QVector<QCPCurveData>();
+        // A curve is drawn point by point, without the graph's sampling: past a few thousand
+        // points smoothing the lines costs far more than it shows.
+        courbe->setAntialiased(v.n <= 10'000);
+        courbe->removeFromLegend();
+        courbes[i] = courbe;
+        series[i]->montre(std::make_unique<Pointscourbe>(courbe), v.bornes);
+    }
 }
 
 int pointsvisibles(const QCPAbstractPlottable* p, const QCPRange& r, int limite) {

@@ -4,18 +4,43 @@
 // as a curve in file order instead.
 #pragma once
 
+#include "donnees.h"
 #include "tableau.h"
 
-class QCPAbstractPlottable;
-class QCPCurve;
-class QCPGraph;
-class QCPScatterStyle;
-struct QCPRange;
+#include <qcustomplot.h>
 
-// Fills `graphe` with the points of `s` when its x never decreases and answers null; else leaves
-// the graph empty and answers a new curve on the same axes, in file order, with the graph's
-// name, pen and point marks.
-QCPCurve* traceserie(QCPGraph* graphe, const Serie& s);
+#include <array>
+
+// The window's sink for the reader: each point goes straight into the container the chart will
+// draw it from, written once. A series is gathered as a graph's data while its t never goes
+// back; the first time it does, what it holds moves once into a curve's data (t the rank in the
+// file) and the rest follows there. Large stores are reserved ahead from the reader's estimate
+// and backed by huge pages where the system allows.
+class Puitsgraphes final : public Puitsdonnees {
+public:
+    void prevois(std::size_t rangs) override;
+    void rang(double x, const double* y, const bool* avec, std::size_t nb) override;
+
+    // Hands each series to its graph, or to a new curve on the graph's axes (with the graph's
+    // name, pen and point marks; the graph is left empty), and makes the table's series show
+    // the chart's points. `courbes` gets the new curves (null for a graph); the old ones are
+    // the caller's to remove first.
+    void termine(const std::array<QCPGraph*, 3>& graphes, std::array<QCPCurve*, 3>& courbes,
+                 Tableau& tableau);
+
+private:
+    struct Voie {
+        QVector<QCPGraphData> graphe;
+        QVector<QCPCurveData> courbe;
+        bool encourbe = false;
+        Bornes bornes;
+        std::size_t n = 0;
+    };
+    void versecourbe(Voie& v);
+    void ajoute(Voie& v, double x, double y);
+    std::array<Voie, 3> voies;
+    std::size_t prevus = 0;
+};
 
 // How many points of `p` have their x within `r`, counted no further than `limite` + 1.
 int pointsvisibles(const QCPAbstractPlottable* p, const QCPRange& r, int limite);

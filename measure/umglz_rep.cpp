@@ -375,13 +375,10 @@ void TFrepere::marques() {
 
 // Import -------------------------------------------------------------------------------------
 
-void TFrepere::remplitgraphes() {
-    const Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
-    QCPGraph* graphes[] = {CLSP, CLSA, CLSS};
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (courbes[i]) Chart1->removePlottable(courbes[i]);
-        courbes[i] = traceserie(graphes[i], *series[i]);
-    }
+void TFrepere::remplitgraphes(Puitsgraphes& puits) {
+    for (QCPCurve* c : courbes)
+        if (c) Chart1->removePlottable(c);
+    puits.termine({CLSP, CLSA, CLSS}, courbes, tableau);
 }
 
 void TFrepere::importe(const std::string& chemin) {
@@ -393,6 +390,7 @@ void TFrepere::importe(const std::string& chemin) {
 
         std::exception_ptr faute;
         Bilandonnees bilan;
+        Puitsgraphes puits;
         {
             auto lecteur = std::make_unique<Lecteurdonnees>(Lecteurdonnees::defichier(chemin));
             lecteur->entete();
@@ -407,7 +405,7 @@ void TFrepere::importe(const std::string& chemin) {
             const Horloge::time_point debut = Horloge::now();
             std::unique_ptr<QProgressDialog> progres;
             try {
-                while (!lecteur->avance(tableau, std::size_t{4} << 20)) {
+                while (!lecteur->avance(puits, std::size_t{4} << 20)) {
                     if (!progres && Horloge::now() - debut >= std::chrono::milliseconds(500)) {
                         progres = std::make_unique<QProgressDialog>(
                             qtexte(chemin), QStringLiteral("Abandonner"), 0, 1000, this);
@@ -438,8 +436,8 @@ void TFrepere::importe(const std::string& chemin) {
             if (lecteur->atitres() || lecteur->dates())
                 titres.axex = lecteur->titreabscisse(tl("depuis"));
             bilan = lecteur->bilan();
-        } // the file's text is freed before the chart gets its copy of the points
-        remplitgraphes();
+        } // the file's text is freed before the chart is drawn
+        remplitgraphes(puits);
         montretitres();
         suitdonnees();
         legende();

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Puitsgraphes;
 class QAction;
 class QCPAbstractPlottable;
 class QCPCurve;
@@ -110,7 +111,7 @@ private:
     void montretitres();
     void montreaxedroit();
     void ajoutepoints(const Mesure& m);
-    void remplitgraphes();
+    void remplitgraphes(Puitsgraphes& puits);
     void finmesures();
     QCPAbstractPlottable* trace(int serie);
     void suitdonnees();

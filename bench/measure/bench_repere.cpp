@@ -2,6 +2,8 @@
 // replot of three million points, one tick of a long run, export of a long run.
 #include "umglz_rep.h"
 
+#include "fichiers.h"
+
 #include "nombres.h"
 #include "seams.h"
 #include "uconfig.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,8 +28,6 @@
 #include <time.h>
 
 namespace {
-
-const std::filesystem::path dossier = std::filesystem::temp_directory_path() / "tavri_bench_repere";
 
 // Kilobytes of a /proc/self/status line ("VmHWM", "VmRSS").
 long statut(const char* cle) {
@@ -37,52 +38,9 @@ long statut(const char* cle) {
     return 0;
 }
 
-// A number as the data files write it: six decimals, "." (the C numeric locale may be French).
-std::string nombre(double v) {
-    char t[64];
-    const auto r = std::to_chars(t, t + sizeof t, v, std::chars_format::fixed, 6);
-    return std::string(t, r.ptr);
-}
-
-// The files of the benchmarks, a million rows of a time and three values each: ',' with decimal
-// points; ';' with decimal commas; columns separated by blanks; a first column of ISO date-times
-// (a row every millisecond) and ','; ',' with t going up to 500 s and back down, a sweep that is
-// drawn in file order.
-enum class Forme { virgule, pointvirgule, blancs, dates, allerretour };
-
-std::string fichier(Forme forme) {
-    static const char* const noms[] = {"virgule.csv", "pointvirgule.csv", "blancs.txt", "dates.csv",
-                                       "allerretour.csv"};
-    const auto chemin = dossier / noms[static_cast<int>(forme)];
-    if (!std::filesystem::exists(chemin)) {
-        std::string s;
-        s.reserve(50u << 20);
-        const char sep = forme == Forme::pointvirgule ? ';' : forme == Forme::blancs ? ' ' : ',';
-        for (int i = 0; i < 1'000'000; ++i) {
-            const int k = forme == Forme::allerretour && i >= 500'000 ? 999'999 - i : i;
-            std::string temps = nombre(k * 0.001);
-            if (forme == Forme::dates) {
-                // Leading zeros: the digits of 100 + n or 1000 + n after the first.
-                const auto chiffres = [](int n, int base) {
-                    return std::to_string(base + n).substr(1);
-                };
-                const int sec = i / 1000;
-                temps = "2026-12-16 " + chiffres(10 + sec / 3600, 100) + ":" +
-                        chiffres(sec / 60 % 60, 100) + ":" + chiffres(sec % 60, 100) + "." +
-                        chiffres(i % 1000, 1000);
-            }
-            std::string ligne = temps + sep + nombre(1.0 + i % 997 * 0.0137) + sep +
-                                nombre(-2.5 + i % 331 * 0.021) + sep + nombre(i % 13 * 10.125) +
-                                "\r\n";
-            if (forme == Forme::pointvirgule)
-                for (char& c : ligne)
-                    if (c == '.') c = ',';
-            s += ligne;
-        }
-        std::ofstream(chemin, std::ios::binary) << s;
-    }
-    return chemin.string();
-}
+using bench::dossier;
+using bench::fichier;
+using bench::Forme;
 
 void Import(benchmark::State& etat) {
     const std::string chemin = fichier(static_cast<Forme>(etat.range(0)));
@@ -101,6 +59,36 @@ void Import(benchmark::State& etat) {
     etat.counters["allowed_MB"] = static_cast<double>(taille + 32L * 3'000'000) / (1024.0 * 1024.0);
 }
 BENCHMARK(Import)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// pandas.read_csv (engine c) on the same files, for the ratio: one fresh Python process per
+// iteration, timed by the script around the read alone. peak_growth_MB is the growth of that
+// process's peak resident size over the read.
+void Pandas(benchmark::State& etat) {
+    const Forme forme = static_cast<Forme>(etat.range(0));
+    const std::filesystem::path chemin = fichier(forme);
+    const std::string commande = "/usr/bin/python3 " PANDAS_LECTURE " '" + dossier.string() +
+                                 "' '" + chemin.filename().string() + "'";
+    double croissance = 0;
+    for (auto _ : etat) {
+        std::FILE* p = ::popen(commande.c_str(), "r");
+        char texte[128] = {};
+        const std::size_t n = p ? std::fread(texte, 1, sizeof texte - 1, p) : 0;
+        if (!p || ::pclose(p) != 0 || n == 0) {
+            etat.SkipWithError("pandas_lecture.py failed (python3-pandas missing?)");
+            break;
+        }
+        double ms = 0, mo = 0;
+        const char* fin = texte + n;
+        auto r = std::from_chars(texte, fin, ms);
+        if (r.ptr != fin && *r.ptr == ' ') std::from_chars(r.ptr + 1, fin, mo);
+        croissance = std::max(croissance, mo);
+        etat.SetIterationTime(ms / 1000);
+    }
+    etat.SetBytesProcessed(etat.iterations() *
+                           static_cast<long>(std::filesystem::file_size(chemin)));
+    etat.counters["peak_growth_MB"] = croissance;
+}
+BENCHMARK(Pandas)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Three series of a million points: 0, t never goes back (graphs); 1, t goes up and back down
 // (curves in file order).
