@@ -314,7 +314,9 @@ private slots:
             } else {
                 QFile pdf(chemin);
                 QVERIFY(pdf.open(QIODevice::ReadOnly));
-                QVERIFY(pdf.readAll().startsWith("%PDF"));
+                const QByteArray contenu = pdf.readAll();
+                QVERIFY(contenu.startsWith("%PDF"));
+                QVERIFY(contenu.contains("/MediaBox [0 0 500.000000 300.000000]"));
             }
         }
         QVERIFY(messages.isEmpty());
