@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 89> defauts{{
+constexpr std::array<Defaut, 102> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -116,6 +116,21 @@ constexpr std::array<Defaut, 89> defauts{{
     // the device dialog's preview of its expression: %1 the value, or the fault's text
     {"apercu", "Valeur : %1"},
     {"apercufaute", "Erreur : %1"},
+    // the chart's context menu in a measurement window
+    {"crep_ajuster", "Ajuster"},
+    {"crep_axea", "A sur son propre axe"},
+    {"crep_image", "Enregistrer l'image..."},
+    {"crep_legende", "Légende"},
+    {"crep_leghautgauche", "En haut à gauche"},
+    {"crep_leghautdroite", "En haut à droite"},
+    {"crep_legbasgauche", "En bas à gauche"},
+    {"crep_legbasdroite", "En bas à droite"},
+    {"crep_legdessus", "Au-dessus du graphique"},
+    // the picture's chooser filter, then the box asking its size in pixels
+    {"crep_filtreimage", "Image PNG|*.png|Document PDF|*.pdf|Image SVG|*.svg"},
+    {"crep_taille", "Taille de l'image"},
+    {"crep_largeur", "Largeur (pixels)"},
+    {"crep_hauteur", "Hauteur (pixels)"},
 }};
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -3,6 +3,7 @@
 #include "choixcolonnes.h"
 #include "depot.h"
 #include "donnees.h"
+#include "menurepere.h"
 #include "menus.h"
 #include "seams.h"
 #include "textes.h"
@@ -103,7 +104,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Chart1->setBackground(Qt::white);
     Chart1->yAxis->setLabelColor(rouge);
     Chart1->yAxis2->setVisible(false);
-    Chart1->yAxis2->setTickLabels(true);
+    Chart1->yAxis2->setTickLabels(false); // it only mirrors the left axis
     connect(Chart1->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), Chart1->yAxis2,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     QCPGraph** series[] = {&CLSP, &CLSA, &CLSS};
@@ -123,10 +124,11 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Chart1->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     connect(Chart1, &QCustomPlot::mouseWheel, this, [this] { suit = false; });
     connect(Chart1, &QCustomPlot::mouseMove, this, [this](QMouseEvent* e) {
-        if (e->buttons() != Qt::NoButton) suit = false;
+        if (e->buttons() & Qt::LeftButton) suit = false; // a drag; the right button opens the menu
     });
     connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { ajustetout(); });
     connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { marques(); });
+    menurepere = new Menurepere(this);
     montretitres();
 
     auto action = [this](QMenu* menu, const char* nom, void (TFrepere::*handler)()) {
@@ -338,6 +340,7 @@ void TFrepere::suitdonnees() {
     const double dy = y1 > y0 ? (y1 - y0) * 0.05 : 0.5;
     Chart1->xAxis->setRange(x0 - dx, x1 + dx);
     Chart1->yAxis->setRange(y0 - dy, y1 + dy);
+    menurepere->suitdonnees();
 }
 
 void TFrepere::ajustetout() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Menurepere;
 class Puitsgraphes;
 class QAction;
 class QCPAbstractPlottable;
@@ -44,6 +45,7 @@ public:
     // rank (null where the graph draws the series).
     std::array<QCPCurve*, 3> courbes{};
     QTimer* Timerrepere = nullptr;
+    Menurepere* menurepere = nullptr; // the chart's context menu
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
     QAction *mrep_regcsv, *mrep_regpvv, *mrep_regtabpoint, *mrep_regtabvirg, *mrep_regcsvsanstitres;
     QAction *mrep_titregen, *mrep_titreaxex, *mrep_titreaxep, *mrep_titreaxea;
@@ -91,6 +93,8 @@ public:
 
     // Fits the axes to every point again and lets them follow the data (a double click).
     void ajustetout();
+    // Whether the axes follow the data (no zoom or pan since the last fit).
+    bool suitlesdonnees() const { return suit; }
 
     // Whether the window's run is still recording (started, not stopped, below nbmax).
     bool enregistre() const { return course.enmesure && tableau.clsp.taille() < course.nbmax; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QObject;
+class QSize;
 class QWidget;
 
 namespace ui {
@@ -104,6 +105,9 @@ struct Crochets {
     // first) and the file column numbers checked first (from 2); answers false to cancel, else
     // leaves the chosen ones in `choix`.
     std::function<bool(const QStringList& colonnes, std::vector<std::size_t>& choix)> colonnes;
+    // The size of a picture to save: gets the chart's size in `taille`; answers false to cancel,
+    // else leaves the chosen size in it.
+    std::function<bool(QSize& taille)> taille;
 };
 Crochets& crochets();
 // Takes every seam back to the real dialog: each test fixture starts from this, so a test that
