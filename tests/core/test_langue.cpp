@@ -18,10 +18,10 @@ protected:
 
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
-    // the 82 of the menus and dialogs, then "depuis", the four texts of imports and the two of
-    // the device dialog's preview
-    EXPECT_EQ(cles.size(), 89u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 89u);
+    // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of
+    // the device dialog's preview, the five of the close question and the two of the progress line
+    EXPECT_EQ(cles.size(), 96u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 96u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
