@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bandeau.h"
+#include "fermeture.h"
 #include "mesure.h"
 #include "rapportfaute.h"
 #include "seams.h"
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class Ligneprogression;
 class QAction;
 class QCPAbstractPlottable;
 class QCPCurve;
@@ -42,6 +44,7 @@ public:
     // Imported series whose t goes back, drawn in file order in place of the graph of the same
     // rank (null where the graph draws the series).
     std::array<QCPCurve*, 3> courbes{};
+    Ligneprogression* progression = nullptr; // the run's progress line, below the chart
     QTimer* Timerrepere = nullptr;
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
     QAction *mrep_regcsv, *mrep_regpvv, *mrep_regtabpoint, *mrep_regtabvirg, *mrep_regcsvsanstitres;
@@ -58,6 +61,8 @@ public:
     bool avectitres = false;
     char separateur = '\t';
     char decimale = '.';
+    // What a close would lose (fermerepere.h asks before).
+    Sauvegarde sauvegarde;
 
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }
