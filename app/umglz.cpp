@@ -2,6 +2,7 @@
 
 #include "bandeau.h"
 #include "depot.h"
+#include "fermerepere.h"
 #include "installe.h"
 #include "lecturegeante.h"
 #include "menus.h"
@@ -230,6 +231,8 @@ void TFmglz::MI_chargeconfigClick() {
 }
 
 void TFmglz::closeEvent(QCloseEvent* event) {
+    // Measurement windows whose recorded points are in no file: one question first.
+    if (!demandesortie(this)) return event->ignore();
     event->accept();
     emit ferme();
 }

@@ -4,6 +4,8 @@
 #include "depot.h"
 #include "donnees.h"
 #include "menurepere.h"
+#include "fermerepere.h"
+#include "ligneprogression.h"
 #include "menus.h"
 #include "seams.h"
 #include "textes.h"
@@ -102,6 +104,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Chart1 = new QCustomPlot(fond);
     Chart1->setGeometry(8, 0, 390, 272);
     Chart1->setBackground(Qt::white);
+    progression = new Ligneprogression(fond);
     Chart1->yAxis->setLabelColor(rouge);
     Chart1->yAxis2->setVisible(false);
     Chart1->yAxis2->setTickLabels(false); // it only mirrors the left axis
@@ -182,6 +185,7 @@ TFrepere::~TFrepere() {
 }
 
 void TFrepere::closeEvent(QCloseEvent* evenement) {
+    if (!demandefermeture(*this)) return evenement->ignore(); // points in no file: asks first
     QMainWindow::closeEvent(evenement);
     if (!evenement->isAccepted()) return;
     ferme = true;
@@ -221,6 +225,7 @@ void TFrepere::FormCreate() {
 
 void TFrepere::FormResize() {
     Chart1->setGeometry(3, 0, std::max(0, fond->width() - 6), std::max(0, fond->height() - 24));
+    progression->setGeometry(3, Chart1->height(), Chart1->width(), 24);
 }
 
 bool TFrepere::eventFilter(QObject* objet, QEvent* e) {
@@ -280,6 +285,8 @@ void TFrepere::demarremesures() {
     if (P.utilise) reserve(CLSP, places);
     if (A.utilise) reserve(CLSA, places);
     if (S.utilise) reserve(CLSS, places);
+    sauvegarde.course = true;
+    progression->demarre(course.tdebut, intervalle, course.nbmax);
     // Count the first period from the run's start, not from before the window was shown.
     Timerrepere->start();
     Entetes e = entetes();
@@ -298,10 +305,14 @@ void TFrepere::demarremesures() {
 void TFrepere::TimerrepereTimer() {
     // While a tick's report is open its modal loop keeps the timer running: later failures
     // record their points but open no second box on top of the first.
-    rapporttick.protege([this] {
-        tickmesure(course, tableau, Horloge::now(), fichiermemo,
-                   [this](const Mesure& m) { ajoutepoints(m); });
-    });
+    progression->tick(Horloge::now());
+    rapporttick.protege(
+        [this] {
+            tickmesure(course, tableau, Horloge::now(), fichiermemo,
+                       [this](const Mesure& m) { ajoutepoints(m); });
+        },
+        [this](const QString& faute) { progression->montre(tableau, faute); });
+    progression->montre(tableau, rapporttick.faute());
     if (!enregistre()) finmesures();
 }
 
@@ -498,6 +509,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     if (s.empty()) return;
     s += "\r\n";
     ecrisfichier(ui::cheminsysteme(chemin), s);
+    sauvegarde.ecrits = tableau.clsp.taille();
 }
 
 void TFrepere::mrep_regcsvClick() {

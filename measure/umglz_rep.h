@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bandeau.h"
+#include "fermeture.h"
 #include "mesure.h"
 #include "rapportfaute.h"
 #include "seams.h"
@@ -17,6 +18,7 @@
 
 class Menurepere;
 class Puitsgraphes;
+class Ligneprogression;
 class QAction;
 class QCPAbstractPlottable;
 class QCPCurve;
@@ -44,6 +46,7 @@ public:
     // Imported series whose t goes back, drawn in file order in place of the graph of the same
     // rank (null where the graph draws the series).
     std::array<QCPCurve*, 3> courbes{};
+    Ligneprogression* progression = nullptr; // the run's progress line, below the chart
     QTimer* Timerrepere = nullptr;
     Menurepere* menurepere = nullptr; // the chart's context menu
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
@@ -61,6 +64,8 @@ public:
     bool avectitres = false;
     char separateur = '\t';
     char decimale = '.';
+    // What a close would lose (fermerepere.h asks before).
+    Sauvegarde sauvegarde;
 
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }

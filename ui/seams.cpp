@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QUrl>
 
@@ -80,6 +81,27 @@ void avis(QWidget* parent, const QString& texte, const QString& informatif, cons
     for (QLabel* etiquette : boite.findChildren<QLabel*>())
         etiquette->setTextFormat(Qt::PlainText);
     boite.exec();
+}
+
+int question(QWidget* parent, const QString& texte, const QStringList& boutons,
+             const QString& titre) {
+    if (boutons.isEmpty()) return -1;
+    if (crochets().question) return crochets().question(texte, boutons);
+    QMessageBox boite(QMessageBox::Warning, titre, texte, QMessageBox::NoButton, parent);
+    // The text names windows by their titles, which come from files and drivers: plain text.
+    boite.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> liste;
+    for (qsizetype i = 0; i < boutons.size(); ++i) {
+        const auto role = i == 0                    ? QMessageBox::AcceptRole
+                          : i + 1 == boutons.size() ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        liste << boite.addButton(boutons[i], role);
+    }
+    boite.setDefaultButton(qobject_cast<QPushButton*>(liste.constFirst()));
+    boite.setEscapeButton(liste.constLast());
+    boite.exec();
+    const qsizetype rang = liste.indexOf(boite.clickedButton());
+    return rang < 0 ? static_cast<int>(boutons.size() - 1) : static_cast<int>(rang);
 }
 
 QString saisie(QWidget* parent, const QString& titre, const QString& invite,

@@ -38,6 +38,10 @@ void message(QWidget* parent, const QString& texte,
 // Shows a message box with one OK button: `texte` as its main text and `informatif` under it.
 void avis(QWidget* parent, const QString& texte, const QString& informatif,
           const QString& titre = QStringLiteral("Tavrilog"));
+// Shows a question box with one button per text of `boutons`, the first one the default and the
+// last one the answer to Escape or to closing the box; answers the rank of the button pressed.
+int question(QWidget* parent, const QString& texte, const QStringList& boutons,
+             const QString& titre = QStringLiteral("Tavrilog"));
 // Shows a text-input box; answers the text typed, or `valeur` when the user cancelled.
 QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur);
 // Opens the help page `fichier` of the folder `dossier` with the system's viewer; when the file
@@ -100,6 +104,8 @@ struct Crochets {
     std::function<void(const QString& texte, const QString& informatif)> avis;
     std::function<QString(const QString& titre, const QString& invite, const QString& valeur)>
         saisie;
+    // A question box: answers the rank of the button pressed.
+    std::function<int(const QString& texte, const QStringList& boutons)> question;
     std::function<bool(const QString& chemin)> aide; // answers whether the page opened
     // The choice of the columns of a data file: gets every column's label (the time column
     // first) and the file column numbers checked first (from 2); answers false to cancel, else

@@ -4,6 +4,7 @@
 
 #include "mesure.h"
 #include "nombres.h"
+#include "progression.h"
 #include "tableau.h"
 #include "uconfig.h"
 #include "ufichiers.h"
@@ -11,6 +12,7 @@
 #include "upilotes.h"
 #include "uvariables.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -33,6 +35,8 @@ const char* const aide =
     "use the regional decimal mark (LC_ALL, LC_NUMERIC, LANG), as the program reads them.\n"
     "At the end, or on Ctrl-C or SIGTERM, the table is written as \"Sauver CSV (.,)\" (--csv) or\n"
     "\"Sauver (.TAB)\" (--tab) would write it.\n"
+    "Every 10 rows and at the end, the run's progress goes to standard error: rows recorded,\n"
+    "elapsed time, set and mean interval, ticks that came late, the last tick's fault.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
     "usage error.\n";
 
@@ -112,6 +116,20 @@ void sauve(const std::string& chemin, char separateur, const Tableau& tableau,
     ecrisfichier(chemin, texte);
 }
 
+// The progress line of a run, as its window shows it below the chart, on standard error.
+void progres(const Progression& progression, std::size_t lignes, const std::string& faute) {
+    std::string texte;
+    progression.texte(texte, {tl("progression"), tl("progression_retard"), tl("apercufaute")},
+                      lignes, faute, separateurdecimal());
+    texte += '\n';
+    erreur(texte);
+}
+
+// The rows recorded: without P a run records A or S alone.
+std::size_t lignes(const Tableau& tableau) {
+    return std::max({tableau.clsp.taille(), tableau.clsa.taille(), tableau.clss.taille()});
+}
+
 std::string ligne(const Mesure& m) {
     std::string l;
     ajoutetextevaleur(l, m.t);
@@ -183,6 +201,11 @@ int commanderecord(const std::vector<std::string>& arguments) {
 
     Tableau tableau;
     std::size_t enregistres = 0;
+    Progression progression;
+    progression.demarre(course.tdebut, options.intervalle.value_or(intervalle),
+                        borne ? nombre : Progression::sansborne);
+    std::string faute;       // the last tick's, empty when it succeeded
+    std::size_t montres = 0; // the ticks counted at the last progress line
     // Each deadline one period after the last, in whole clock units: no drift and no overflow.
     Horloge::time_point echeance = course.tdebut;
     while (!interrompu && (!borne || enregistres < nombre)) {
@@ -195,17 +218,27 @@ int commanderecord(const std::vector<std::string>& arguments) {
             nanosleep(&attente, nullptr); // a signal ends the wait at once
         }
         if (interrompu) break;
+        const Horloge::time_point maintenant = Horloge::now();
+        const std::size_t avant = lignes(tableau);
         try {
-            if (tickmesure(course, tableau, Horloge::now(), fichiermemo,
-                           [](const Mesure& m) { sortie(ligne(m)); }))
-                ++enregistres;
-            else if (!sansP)
-                break;
+            const bool enregistre = tickmesure(course, tableau, maintenant, fichiermemo,
+                                               [](const Mesure& m) { sortie(ligne(m)); });
+            if (!enregistre && !sansP) break; // the run is complete: this was no tick
+            if (enregistre) ++enregistres;
+            faute.clear();
         } catch (const std::exception& e) {
-            erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+            faute = e.what();
+            erreur("tavrilog-cli record: " + faute + "\n");
         }
+        progression.tick(maintenant);
         std::fflush(stdout);
+        if (const std::size_t n = lignes(tableau); n != avant && n % 10 == 0) {
+            progres(progression, n, faute);
+            montres = progression.ticks();
+        }
     }
+    if (progression.ticks() != montres || progression.ticks() == 0)
+        progres(progression, lignes(tableau), faute);
 
     int statut = 0;
     for (const auto& [chemin, separateur] : {std::pair{options.csv, ','}, {options.tab, '\t'}}) {

@@ -1,5 +1,6 @@
 // The measurement window at scale, offscreen: import of a million rows through the first replot,
 // replot of three million points, one tick of a long run, export of a long run.
+#include "ligneprogression.h"
 #include "umglz_rep.h"
 
 #include "fichiers.h"
@@ -166,6 +167,20 @@ void Tick(benchmark::State& etat) {
     etat.counters["rapport_cpu"] = us(cpu[1]) / us(cpu[0]);
 }
 BENCHMARK(Tick)->Iterations(100)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+// The progress line's part of a tick: the tick's time, the line written and set on its label.
+void Progres(benchmark::State& etat) {
+    reinitialisetout();
+    std::unique_ptr<TFrepere> f(creerepere());
+    for (long i = 0; i < etat.range(0); ++i)
+        f->tableau.clsp.ajoute(static_cast<double>(i), 1.0);
+    f->progression->demarre(Horloge::now(), 0.1, 1 << 30);
+    for (auto _ : etat) {
+        f->progression->tick(Horloge::now());
+        f->progression->montre(f->tableau, QString());
+    }
+}
+BENCHMARK(Progres)->Arg(1000)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 void Export(benchmark::State& etat) {
     reinitialisetout();

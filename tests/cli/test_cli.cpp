@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <locale.h>
 #include <stdlib.h>
@@ -160,6 +161,40 @@ TEST_F(CliRecord, RecordsLogsAndSavesLikeAWindow) {
     EXPECT_EQ(sanstemps(csv.substr(csv.find('\n') + 1), ','), ",1.5,0\r\n,1.5,0\r\n,1.5,0\r\n\r\n");
     EXPECT_EQ(sanstemps(lis("out.tab").substr(lis("out.tab").find('\n') + 1), '\t'),
               "\t1.5\t0\r\n\t1.5\t0\r\n\t1.5\t0\r\n\r\n");
+}
+
+// The run's progress goes to standard error every 10 rows and at the end, in the language texts
+// and the regional decimal mark; standard output keeps the rows alone.
+TEST_F(CliRecord, ProgressLineOnStandardError) {
+    const Resultat r = record({"essai.cfg", "--count", "12", "--interval", "0.02"});
+    ASSERT_EQ(r.statut, 0) << r.erreurs;
+    EXPECT_EQ(sanstemps(r.sortie, '\t'), [] {
+        std::string lignes;
+        for (int i = 0; i < 12; ++i)
+            lignes += "\t1.5\t0\n";
+        return lignes;
+    }());
+    const std::regex progres("10 / 12 points \xC2\xB7 0:00 \xC2\xB7 intervalle 0[.,]02 s \\(moyen "
+                             "0[.,]0[0-9]{2} s\\)( \xC2\xB7 [0-9]+ en retard)?\n"
+                             "12 / 12 points \xC2\xB7 0:00 \xC2\xB7 intervalle 0[.,]02 s \\(moyen "
+                             "0[.,]0[0-9]{2} s\\)( \xC2\xB7 [0-9]+ en retard)?\n");
+    EXPECT_TRUE(std::regex_match(r.erreurs, progres)) << r.erreurs;
+
+    // A failing tick's fault ends the line (here the log cannot be written: the rows are
+    // recorded and printed all the same); a language file's texts are used.
+    std::filesystem::remove(dossier / "memo.txt");
+    std::filesystem::create_directory(dossier / "memo.txt");
+    ecris("en.lng", "progression=%1 of %2 rows, %3, every %4 s, mean %5 s\r\n"
+                    "progression_retard=%1 late\r\napercufaute=Error: %1\r\n");
+    const Resultat f = record({"essai.cfg", "en.lng", "--count", "2", "--interval", "0.02"});
+    EXPECT_EQ(f.statut, 0) << f.erreurs;
+    EXPECT_EQ(sanstemps(f.sortie, '\t'), "\t1.5\t0\n\t1.5\t0\n");
+    EXPECT_TRUE(std::regex_match(
+        f.erreurs,
+        std::regex("(tavrilog-cli record: [^\n]*memo\\.txt[^\n]*\n){2}"
+                   "2 of 2 rows, 0:00, every 0[.,]02 s, mean 0[.,]0[0-9]{2} s( \xC2\xB7 [0-9]+ "
+                   "late)? \xC2\xB7 Error: [^\n]*memo\\.txt[^\n]*\n")))
+        << f.erreurs;
 }
 
 TEST_F(CliRecord, InterruptedRunStillWritesItsTable) {

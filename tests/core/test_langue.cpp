@@ -19,9 +19,10 @@ protected:
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
     // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of the
-    // device dialog's preview and the thirteen of the chart's context menu
-    EXPECT_EQ(cles.size(), 102u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 102u);
+    // device dialog's preview, the thirteen of the chart's context menu, the five of the close
+    // question and the two of the progress line
+    EXPECT_EQ(cles.size(), 109u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 109u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");

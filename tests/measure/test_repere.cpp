@@ -175,7 +175,14 @@ private slots:
         QPointer<TFrepere> enmarche = creerepere();
         enmarche->demarremesures();
         QTRY_VERIFY_WITH_TIMEOUT(enmarche->CLSP->dataCount() >= 1, 3000);
+        // Its points are in no file: the question comes first, answered "close anyway".
+        int questions = 0;
+        ui::crochets().question = [&questions](const QString&, const QStringList&) {
+            ++questions;
+            return 1;
+        };
         enmarche->close();
+        QCOMPARE(questions, 1);
         QVERIFY(!enmarche->isVisible());
         QTest::qWait(20);
         QVERIFY(enmarche);

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -142,6 +143,36 @@ private slots:
         });
         ui::message(nullptr, riche);
         QVERIFY(brut);
+    }
+
+    // The question box: its text as plain text, one button per answer in their order, the first
+    // the default; each button answers its rank, and Escape the last one.
+    void questionboutonsdanslordre() {
+        const QStringList boutons{"Sauver", "Fermer quand même", "Annuler"};
+        for (int clic = 0; clic <= 3; ++clic) { // 3: Escape
+            QStringList vus;
+            bool brut = false, defaut = false;
+            quandouvert<QMessageBox>([&](QMessageBox* b) {
+                brut = b->textFormat() == Qt::PlainText && b->text() == riche;
+                for (QAbstractButton* bouton : b->buttons())
+                    vus << bouton->text();
+                defaut = b->defaultButton() && b->defaultButton()->text() == boutons[0];
+                if (clic < 3) {
+                    for (QAbstractButton* bouton : b->buttons())
+                        if (bouton->text() == boutons[clic]) bouton->click();
+                } else {
+                    QTest::keyClick(b, Qt::Key_Escape);
+                }
+            });
+            const int r = ui::question(nullptr, riche, boutons);
+            QCOMPARE(r, clic < 3 ? clic : 2);
+            QVERIFY(brut);
+            QVERIFY(defaut);
+            vus.sort();
+            QStringList attendus = boutons;
+            attendus.sort();
+            QCOMPARE(vus, attendus);
+        }
     }
 };
 

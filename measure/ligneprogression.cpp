@@ -1,0 +1,32 @@
+#include "ligneprogression.h"
+
+#include "nombres.h"
+#include "tableau.h"
+#include "textes.h"
+#include "ulangue.h"
+
+#include <algorithm>
+
+Ligneprogression::Ligneprogression(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("progression"));
+    // The fault's text comes from a driver or an expression: plain text, never rich text.
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hide();
+}
+
+void Ligneprogression::demarre(Horloge::time_point debut, double intervalle, std::size_t nbmax) {
+    suivi.demarre(debut, intervalle, nbmax);
+    show();
+}
+
+void Ligneprogression::montre(const Tableau& tableau, const QString& texte) {
+    // Without P a run records A or S alone: a row is a point of the longest series.
+    const std::size_t lignes =
+        std::max({tableau.clsp.taille(), tableau.clsa.taille(), tableau.clss.taille()});
+    faute.clear();
+    if (!texte.isEmpty()) faute = texte.toStdString();
+    suivi.texte(ligne, {tl("progression"), tl("progression_retard"), tl("apercufaute")}, lignes,
+                faute, separateurdecimal());
+    setText(ui::qtexte(ligne));
+}
