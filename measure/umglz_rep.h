@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class Curseur;
 class QAction;
 class QCPAbstractPlottable;
 class QCPCurve;
@@ -42,6 +43,7 @@ public:
     // Imported series whose t goes back, drawn in file order in place of the graph of the same
     // rank (null where the graph draws the series).
     std::array<QCPCurve*, 3> courbes{};
+    Curseur* curseur = nullptr; // the readout under the mouse (curseur.h)
     QTimer* Timerrepere = nullptr;
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
     QAction *mrep_regcsv, *mrep_regpvv, *mrep_regtabpoint, *mrep_regtabvirg, *mrep_regcsvsanstitres;
