@@ -31,6 +31,7 @@ struct Indexplan::Recherche {
 
 void Indexplan::vide() {
     arbre.clear();
+    coupes.clear();
     attente.clear();
     total = 0;
 }
@@ -44,50 +45,52 @@ void Indexplan::reconstruit() {
     arbre.insert(arbre.end(), attente.begin(), attente.end());
     attente.clear();
     attente.shrink_to_fit();
-    construit(0, arbre.size(), 0);
+    coupes.clear();
+    construit(0, arbre.size(), 0, 0);
 }
 
-void Indexplan::construit(std::size_t lo, std::size_t hi, int axe) {
-    while (hi - lo > feuille) {
-        const std::size_t m = lo + (hi - lo) / 2;
-        const auto debut = arbre.begin() + static_cast<std::ptrdiff_t>(lo);
-        std::nth_element(debut, arbre.begin() + static_cast<std::ptrdiff_t>(m),
-                         arbre.begin() + static_cast<std::ptrdiff_t>(hi),
-                         [axe](const Noeud& a, const Noeud& b) { return a.c[axe] < b.c[axe]; });
-        construit(lo, m, 1 - axe);
-        lo = m + 1;
-        axe = 1 - axe;
-    }
+void Indexplan::construit(std::size_t lo, std::size_t hi, int axe, std::size_t k) {
+    if (hi - lo <= feuille) return;
+    const std::size_t m = lo + (hi - lo) / 2;
+    const auto debut = arbre.begin();
+    std::nth_element(debut + static_cast<std::ptrdiff_t>(lo),
+                     debut + static_cast<std::ptrdiff_t>(m),
+                     debut + static_cast<std::ptrdiff_t>(hi),
+                     [axe](const Noeud& a, const Noeud& b) { return a.c[axe] < b.c[axe]; });
+    if (coupes.size() <= k) coupes.resize(k + 1);
+    coupes[k] = arbre[m].c[axe];
+    construit(lo, m, 1 - axe, 2 * k + 1);
+    construit(m + 1, hi, 1 - axe, 2 * k + 2);
 }
 
-void Indexplan::descend(Recherche& r, std::size_t lo, std::size_t hi, int axe) const {
-    while (hi - lo > feuille) {
-        const std::size_t m = lo + (hi - lo) / 2;
-        const Noeud& n = arbre[m];
-        r.essaie(n);
-        const double ecart = (r.q[axe] - n.c[axe]) * r.e[axe];
-        // The side of the split the place is on first; the other only if it can hold a point
-        // as near as the best so far (as near: an earlier point at the same distance wins).
-        const bool gauche = ecart < 0;
-        if (gauche)
-            descend(r, lo, m, 1 - axe);
-        else
-            descend(r, m + 1, hi, 1 - axe);
-        if (ecart * ecart > r.meilleure) return;
-        if (gauche)
-            lo = m + 1;
-        else
-            hi = m;
-        axe = 1 - axe;
+void Indexplan::descend(Recherche& r, std::size_t lo, std::size_t hi, int axe,
+                        std::size_t k) const {
+    if (hi - lo <= feuille) {
+        for (std::size_t i = lo; i < hi; ++i)
+            r.essaie(arbre[i]);
+        return;
     }
-    for (std::size_t i = lo; i < hi; ++i)
-        r.essaie(arbre[i]);
+    const std::size_t m = lo + (hi - lo) / 2;
+    const double ecart = (r.q[axe] - coupes[k]) * r.e[axe];
+    // The side of the split the place is on first. The splitting point and the other side are
+    // at least |ecart| away: read only if that is no farther than the best so far (no farther:
+    // an earlier point at the same distance wins).
+    if (ecart < 0)
+        descend(r, lo, m, 1 - axe, 2 * k + 1);
+    else
+        descend(r, m + 1, hi, 1 - axe, 2 * k + 2);
+    if (ecart * ecart > r.meilleure) return;
+    r.essaie(arbre[m]);
+    if (ecart < 0)
+        descend(r, m + 1, hi, 1 - axe, 2 * k + 2);
+    else
+        descend(r, lo, m, 1 - axe, 2 * k + 1);
 }
 
 std::size_t Indexplan::cherche(double x, double y, double ex, double ey) const {
     if (std::isnan(x) || std::isnan(y)) return aucun;
     Recherche r{{x, y}, {std::abs(ex), std::abs(ey)}};
-    if (!arbre.empty()) descend(r, 0, arbre.size(), 0);
+    if (!arbre.empty()) descend(r, 0, arbre.size(), 0, 0);
     for (const Noeud& n : attente)
         r.essaie(n);
     return r.rang;

@@ -77,10 +77,13 @@ private:
 
     void ajoute(double x, double y, std::size_t rang);
     void reconstruit();
-    void construit(std::size_t lo, std::size_t hi, int axe);
-    void descend(Recherche& r, std::size_t lo, std::size_t hi, int axe) const;
+    void construit(std::size_t lo, std::size_t hi, int axe, std::size_t k);
+    void descend(Recherche& r, std::size_t lo, std::size_t hi, int axe, std::size_t k) const;
 
-    std::vector<Noeud> arbre;   // k-d tree in place: the middle of each range splits it
+    std::vector<Noeud> arbre; // k-d tree in place: the middle of each range splits it
+    // The split values again, breadth first (node k's halves are 2k + 1 and 2k + 2): the way
+    // down reads this short array rather than points spread over the whole tree.
+    std::vector<double> coupes;
     std::vector<Noeud> attente; // added since the tree was built
     std::size_t total = 0;
 };
