@@ -58,13 +58,14 @@ Curseur::Curseur(QCustomPlot* c, Traces t) : QObject(c), chart(c), traces(std::m
     etiquette->setPen(QPen(QColor(128, 128, 128)));
     etiquette->setBrush(QColor(255, 255, 255, 230));
     etiquette->setColor(Qt::black);
+    marque(2); // one mark for each of the window's three series, before any replot
     cache();
 
     chart->setMouseTracking(true);
     chart->installEventFilter(this);
     // A replot (a tick's new points, a zoom) changes what lies under a cursor that stays still.
     connect(chart, &QCustomPlot::beforeReplot, this, [this] {
-        if (etat == Etat::survol) lit(dernier);
+        if (dedans && (etat == Etat::survol || etat == Etat::cache) && etiquette) lit(dernier);
     });
 }
 
@@ -74,7 +75,7 @@ QString Curseur::nombre(double v) {
 }
 
 QString Curseur::texte() const {
-    return etiquette->visible() ? etiquette->text() : QString();
+    return etiquette && etiquette->visible() ? etiquette->text() : QString();
 }
 
 std::vector<QCPAbstractPlottable*> Curseur::series() const {
@@ -145,7 +146,7 @@ QCPItemTracer* Curseur::marque(std::size_t i) {
 
 void Curseur::cache() {
     for (QCPAbstractItem* i :
-         std::initializer_list<QCPAbstractItem*>{verticale, horizontale, trait, etiquette})
+         std::initializer_list<QCPAbstractItem*>{verticale, horizontale, trait, etiquette.data()})
         i->setVisible(false);
     for (QCPItemTracer* m : marques)
         m->setVisible(false);
@@ -214,12 +215,14 @@ void Curseur::lit(QPointF pixel) {
 
 void Curseur::survole(QPointF pixel) {
     dernier = pixel;
+    dedans = true;
     etat = Etat::survol;
     lit(pixel);
     redessine();
 }
 
 void Curseur::quitte() {
+    dedans = false;
     cache();
     redessine();
 }
@@ -247,6 +250,7 @@ void Curseur::montreecart(const Trouve& a, const Trouve& b) {
 
 void Curseur::debutecart(QPointF pixel) {
     dernier = pixel;
+    dedans = true;
     Trouve meilleur;
     if (chart->axisRect()->rect().contains(pixel.toPoint()))
         for (QCPAbstractPlottable* p : series()) {
@@ -286,7 +290,7 @@ void Curseur::finecart(QPointF pixel) {
 }
 
 bool Curseur::eventFilter(QObject* objet, QEvent* e) {
-    if (objet != chart) return false;
+    if (objet != chart || !etiquette) return false;
     // A readout that cannot be shown (no memory for an index) is hidden: nothing leaves here.
     try {
         switch (e->type()) {

@@ -77,7 +77,8 @@ private:
     Traces traces;
     QCPLayer* couche = nullptr;
     QCPItemStraightLine *verticale = nullptr, *horizontale = nullptr;
-    QCPItemText* etiquette = nullptr;
+    // Freed with the chart's items, maybe before this: events then find it null.
+    QPointer<QCPItemText> etiquette;
     QCPItemLine* trait = nullptr; // between the two points of a Δ
     std::vector<QCPItemTracer*> marques;
     struct Indexe {
@@ -86,6 +87,7 @@ private:
     };
     std::vector<Indexe> indexes; // of the series drawn in file order
     Etat etat = Etat::cache;
-    QPointF dernier; // where the mouse was last
-    Trouve depart;   // the point a Δ starts from
+    QPointF dernier;     // where the mouse was last
+    bool dedans = false; // the mouse is over the chart
+    Trouve depart;       // the point a Δ starts from
 };

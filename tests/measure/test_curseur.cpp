@@ -104,6 +104,24 @@ private slots:
         QCOMPARE(lu(), QString("t = 0\nvoie P = 0\nvoie A = 0"));
     }
 
+    // A still cursor follows what a replot brings under it: the first points of a run.
+    void aReplotUpdatesTheReadoutUnderAStillCursor() {
+        fenetre.reset(creerepere());
+        fenetre->show();
+        QCustomPlot* c = fenetre->Chart1;
+        c->xAxis->setRange(0, 5);
+        c->yAxis->setRange(0, 5);
+        c->replot();
+        QTest::mouseMove(c, pixel(1.2, 2));
+        QVERIFY(lu().isEmpty());
+        fenetre->CLSP->addData(1, 2.5);
+        c->replot();
+        QCOMPARE(lu(), QString("t = 1\nvoie P = 2,5"));
+        fenetre->CLSP->addData(1.25, 3);
+        c->replot();
+        QCOMPARE(lu(), QString("t = 1,25\nvoie P = 3"));
+    }
+
     // Leaving the chart, or its axes' margin, hides the readout.
     void leavingHidesTheReadout() {
         importe(croissant());
