@@ -1,6 +1,7 @@
 #include "umglz_rep.h"
 
 #include "choixcolonnes.h"
+#include "curseur.h"
 #include "depot.h"
 #include "donnees.h"
 #include "menurepere.h"
@@ -132,6 +133,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     connect(Chart1, &QCustomPlot::mouseDoubleClick, this, [this] { ajustetout(); });
     connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { marques(); });
     menurepere = new Menurepere(this);
+    curseur = new Curseur(Chart1, [this] { return std::vector{trace(0), trace(1), trace(2)}; });
     montretitres();
 
     auto action = [this](QMenu* menu, const char* nom, void (TFrepere::*handler)()) {
