@@ -48,7 +48,7 @@ public:
     // rank (null where the graph draws the series).
     std::array<QCPCurve*, 3> courbes{};
     Ligneprogression* progression = nullptr; // the run's progress line, below the chart
-    Curseur* curseur = nullptr; // the readout under the mouse (curseur.h)
+    Curseur* curseur = nullptr;              // the readout under the mouse (curseur.h)
     QTimer* Timerrepere = nullptr;
     Menurepere* menurepere = nullptr; // the chart's context menu
     QMenu *mrep_fichiers, *mrep_enjoliver, *mrep_clipboard, *mrep_mesures, *mrep_engendrer;
