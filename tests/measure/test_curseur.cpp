@@ -174,7 +174,8 @@ private slots:
         QCOMPARE(lu(), attendu);
         QCOMPARE(c->xAxis->range(), x); // no pan
         QCOMPARE(c->yAxis->range(), y);
-        QTest::mouseMove(c, pixel(1, 200));
+        // A height of its own in each row: Qt drops a move to where the last one ended.
+        QTest::mouseMove(c, pixel(1, 100 + 10 * y0));
         QVERIFY(lu().startsWith("t = 1\n"));
     }
 
