@@ -9,8 +9,9 @@ chooser ("Sauver CSV (.,)"), opens that file again with "Fichiers" / "Ouvrir", s
 window's table to a second file, and checks that no point was lost or changed on the way:
   - the saved rows are as many as the lines of memo.txt and hold the same values;
   - the imported window gives back exactly the saved rows.
-The measurement window's picture is kept as mesure.png (and the imported one as import.png) in the
-artefacts folder. Every wait is a bounded poll; every child process is killed at the end.
+Before the second save it ticks "A sur son propre axe" in the chart's context menu and points at
+the chart. The measurement window's picture is kept as mesure.png, then with A on its own axis and
+the readout as axe-a.png (and the imported one as import.png) in the artefacts folder. Every wait is a bounded poll; every child process is killed at the end.
 
 Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 """
@@ -239,6 +240,19 @@ def traces(lignes):
     return rouges, verts
 
 
+def verts_a_droite(lignes):
+    """Green pixels in the right-hand fifth of a picture: A's axis title, and its tick labels
+    once A has a scale of its own."""
+    verts = 0
+    for l in lignes:
+        largeur = len(l) // 3
+        for x in range(int(largeur * 0.8), largeur):
+            r, v, b = l[3 * x], l[3 * x + 1], l[3 * x + 2]
+            if v >= 100 and r <= 80 and b <= 80:
+                verts += 1
+    return verts
+
+
 # Files --------------------------------------------------------------------------------------
 
 def lignes_de(chemin):
@@ -412,6 +426,24 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
     attends("the chart to show the points in mesure.png", prise)
     print(f"picture of the measurement window: {photo}")
 
+    # 4b. The chart's context menu: "A sur son propre axe" (its second item) gives A a green
+    # scale of its own on the right; then the readout under the pointer. Picture: axe-a.png.
+    verts_avant = verts_a_droite(ecran.image(*ecran.geometrie(mesure))[1])
+    x, y, largeur, hauteur = ecran.geometrie(mesure)
+    avant = set(ecran.visibles())
+    ecran.xdotool("mousemove", str(x + largeur // 2), str(y + hauteur // 2), "click", "3")
+    attends("the chart's context menu", lambda: vivant() or ecran.nouvelle(avant), limite=10)
+    ecran.xdotool("key", "--delay", "60", "Down", "Down", "Return")
+    ecran.xdotool("mousemove", str(x + largeur // 3), str(y + hauteur // 2))
+    photo_a = os.path.join(artefacts, "axe-a.png")
+
+    def prise_a():
+        vivant()
+        return verts_a_droite(ecran.photo(mesure, photo_a)) >= verts_avant + 40
+
+    attends("A's own scale in axe-a.png", prise_a)
+    print(f"picture with A on its own axis and the readout: {photo_a}")
+
     titre1, rangs1, texte1 = rangs_csv(serie1)
     memo_rangs = rangs_memo(memo)
     if titre1 is None or "millisecondes" not in titre1 or "secondes dans min" not in titre1:
@@ -482,7 +514,8 @@ def main():
     signal.signal(signal.SIGTERM, _sur_signal)
     signal.signal(signal.SIGINT, _sur_signal)
     os.makedirs(a.artefacts, exist_ok=True)
-    for vieux in ("mesure.png", "import.png", "echec.png", "tavrilog.log", "xvfb.log"):
+    for vieux in ("mesure.png", "axe-a.png", "import.png", "echec.png", "tavrilog.log",
+                  "xvfb.log"):
         try:
             os.remove(os.path.join(a.artefacts, vieux))
         except FileNotFoundError:
