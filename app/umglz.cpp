@@ -1,6 +1,7 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "demarrage.h"
 #include "depot.h"
 #include "fermerepere.h"
 #include "installe.h"
@@ -174,6 +175,7 @@ void TFmglz::mi_quitterClick() {
 }
 
 void TFmglz::MI_temporelClick() {
+    creedialogues(); // made after the first paint: here at the latest
     fdialtemps->ouvre();
 }
 
@@ -182,21 +184,27 @@ void TFmglz::MI_CadragesClick() {
 }
 
 void TFmglz::mi_principalClick() {
+    creedialogues();
     f_dialmat->ouvre(1);
 }
 void TFmglz::mi_auxiliaireClick() {
+    creedialogues();
     f_dialmat->ouvre(2);
 }
 void TFmglz::mi_supplementClick() {
+    creedialogues();
     f_dialmat->ouvre(3);
 }
 void TFmglz::mi_savClick() {
+    creedialogues();
     FSAV->ouvre();
 }
 void TFmglz::mi_SAFClick() {
+    creedialogues();
     FSAF->ouvre();
 }
 void TFmglz::mi_sbinClick() {
+    creedialogues();
     fdialsbin->ouvre();
 }
 
