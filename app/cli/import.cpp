@@ -47,8 +47,19 @@ std::vector<std::size_t> litcolonnes(const std::string& texte) {
 Options litoptions(const std::vector<std::string>& arguments) {
     Options o;
     bool avecfichier = false;
+    bool fin = false; // after "--", an argument is the file whatever it looks like
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
+        if (!fin && a == "--") {
+            fin = true;
+            continue;
+        }
+        if (fin) {
+            if (avecfichier) throw std::invalid_argument("expected one data file");
+            o.fichier = a;
+            avecfichier = true;
+            continue;
+        }
         const auto valeur = [&]() -> const std::string& {
             if (i + 1 >= arguments.size())
                 throw std::invalid_argument("option '" + a + "' needs a value");
@@ -78,7 +89,7 @@ Options litoptions(const std::vector<std::string>& arguments) {
 } // namespace
 
 int commandeimport(const std::vector<std::string>& arguments) {
-    for (const std::string& a : arguments)
+    for (const std::string& a : separeoptions(arguments).avant)
         if (demandeaide(a)) {
             sortie(aide);
             return 0;

@@ -138,6 +138,10 @@ TEST_F(CliImport, UsageErrorsAndUnreadableFiles) {
         {{"import", chemin, "--columns", "2,2"}, 2, "chosen twice"},
         {{"import", (dossier / "absent.csv").string()}, 1, "No such file or directory"},
         {{"import", dossier.string()}, 1, "Is a directory"},
+        // After "--" an argument is the file, even one that reads as an option.
+        {{"import", "--", "--help"}, 1, "--help: "},
+        {{"import", "--", chemin, chemin}, 2, "expected one data file"},
+        {{"import", "--", chemin}, 0, "0\t1"},
     };
     for (const auto& c : cas) {
         const Resultat r = cli(c.arguments);
