@@ -29,35 +29,20 @@ template <class T> void ajoutedans(QVector<T>& v, const T& e) {
     }
 }
 
-// The chart's points of one series, for the table and its exports.
-class Pointsgraphe final : public Sourcepoints {
+// The chart's points of one series, for the table and its exports: a graph's or a curve's data.
+template <class Trace> class Pointstrace final : public Sourcepoints {
 public:
-    explicit Pointsgraphe(QCPGraph* g) : graphe(g) {}
+    explicit Pointstrace(Trace* t) : trace(t) {}
     std::size_t taille() const override {
-        return graphe ? static_cast<std::size_t>(graphe->data()->size()) : 0;
+        return trace ? static_cast<std::size_t>(trace->data()->size()) : 0;
     }
     Point point(std::size_t i) const override {
-        const auto it = graphe->data()->constBegin() + static_cast<qsizetype>(i);
+        const auto it = trace->data()->constBegin() + static_cast<qsizetype>(i);
         return Point{it->key, it->value};
     }
 
 private:
-    QPointer<QCPGraph> graphe;
-};
-
-class Pointscourbe final : public Sourcepoints {
-public:
-    explicit Pointscourbe(QCPCurve* c) : courbe(c) {}
-    std::size_t taille() const override {
-        return courbe ? static_cast<std::size_t>(courbe->data()->size()) : 0;
-    }
-    Point point(std::size_t i) const override {
-        const auto it = courbe->data()->constBegin() + static_cast<qsizetype>(i);
-        return Point{it->key, it->value};
-    }
-
-private:
-    QPointer<QCPCurve> courbe;
+    QPointer<Trace> trace;
 };
 
 } // namespace
@@ -106,7 +91,7 @@ void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
             if (v.n == 0) v.graphe = QVector<QCPGraphData>(); // nothing kept of the reserve
             graphe->data()->set(v.graphe, true); // shares the store: no copy once v is gone
             v.graphe = QVector<QCPGraphData>();
-            series[i]->montre(std::make_unique<Pointsgraphe>(graphe), v.bornes);
+            series[i]->montre(std::make_unique<Pointstrace<QCPGraph>>(graphe), v.bornes);
             continue;
         }
         graphe->data()->clear();
@@ -121,7 +106,7 @@ void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
         courbe->setAntialiased(v.n <= 10'000);
         courbe->removeFromLegend();
         courbes[i] = courbe;
-        series[i]->montre(std::make_unique<Pointscourbe>(courbe), v.bornes);
+        series[i]->montre(std::make_unique<Pointstrace<QCPCurve>>(courbe), v.bornes);
     }
 }
 
