@@ -26,12 +26,7 @@ void creefenetres() {
 }
 
 void creedialogues() {
-    if (f_dialmat) return;
-    f_dialmat = new Tf_dialmat(Fmglz);
-    fdialtemps = new Tfdialtemps(Fmglz);
-    FSAF = new TFSAF(Fmglz);
-    fdialsbin = new Tfdialsbin(Fmglz);
-    FSAV = new TFSAV(Fmglz);
+    Fmglz->faitdialogues();
 }
 
 void detruisfenetres() {

@@ -1,7 +1,6 @@
 #include "umglz.h"
 
 #include "bandeau.h"
-#include "demarrage.h"
 #include "depot.h"
 #include "fermerepere.h"
 #include "installe.h"
@@ -164,6 +163,15 @@ std::string TFmglz::choisit(ui::Choix& choix) {
     return ui::cheminsysteme(chemin);
 }
 
+void TFmglz::faitdialogues() {
+    if (f_dialmat) return;
+    f_dialmat = new Tf_dialmat(this);
+    fdialtemps = new Tfdialtemps(this);
+    FSAF = new TFSAF(this);
+    fdialsbin = new Tfdialsbin(this);
+    FSAV = new TFSAV(this);
+}
+
 void TFmglz::mi_ouvrirClick() {
     const std::string chemin = choisit(ODlitfichier);
     if (chemin.empty()) return;
@@ -175,7 +183,7 @@ void TFmglz::mi_quitterClick() {
 }
 
 void TFmglz::MI_temporelClick() {
-    creedialogues(); // made after the first paint: here at the latest
+    faitdialogues(); // made after the first paint: here at the latest
     fdialtemps->ouvre();
 }
 
@@ -184,27 +192,27 @@ void TFmglz::MI_CadragesClick() {
 }
 
 void TFmglz::mi_principalClick() {
-    creedialogues();
+    faitdialogues();
     f_dialmat->ouvre(1);
 }
 void TFmglz::mi_auxiliaireClick() {
-    creedialogues();
+    faitdialogues();
     f_dialmat->ouvre(2);
 }
 void TFmglz::mi_supplementClick() {
-    creedialogues();
+    faitdialogues();
     f_dialmat->ouvre(3);
 }
 void TFmglz::mi_savClick() {
-    creedialogues();
+    faitdialogues();
     FSAV->ouvre();
 }
 void TFmglz::mi_SAFClick() {
-    creedialogues();
+    faitdialogues();
     FSAF->ouvre();
 }
 void TFmglz::mi_sbinClick() {
-    creedialogues();
+    faitdialogues();
     fdialsbin->ouvre();
 }
 

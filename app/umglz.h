@@ -24,6 +24,9 @@ public:
     void MI_changelangue();
     // One tick of the live display.
     void IdleTimer1Timer();
+    // Makes the five dialogs (hidden children of this window) when they are not there yet. The
+    // start-up makes them right after the first paint; a menu that opens one makes them first.
+    void faitdialogues();
 
     // Handlers, one per menu item.
     void mi_ouvrirClick();

@@ -4,6 +4,7 @@
 #include "umglz_rep.h"
 
 #include "curseur.h"
+#include "fenetreimportee.h"
 #include "seams.h"
 #include "uconfig.h"
 
@@ -21,13 +22,8 @@ class Testcurseur : public QObject {
     std::unique_ptr<TFrepere> fenetre;
 
     TFrepere* importe(const QByteArray& contenu) {
-        const QString chemin = dossier.filePath("import.csv");
-        QFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly)) return nullptr;
-        f.write(contenu);
-        f.close();
-        fenetre.reset(creerepere());
-        fenetre->importe(QFile::encodeName(chemin).toStdString());
+        fenetre.reset(essai::fenetreimportee(dossier, contenu));
+        if (!fenetre) return nullptr;
         fenetre->Chart1->replot();
         return fenetre.get();
     }

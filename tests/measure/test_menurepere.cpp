@@ -3,6 +3,7 @@
 #include "menurepere.h"
 #include "umglz_rep.h"
 
+#include "fenetreimportee.h"
 #include "seams.h"
 #include "uconfig.h"
 #include "ulangue.h"
@@ -57,13 +58,8 @@ class Testmenurepere : public QObject {
     std::unique_ptr<TFrepere> fenetre;
 
     TFrepere* importe(const QByteArray& contenu) {
-        const QString chemin = dossier.filePath("sonde.csv");
-        QFile f(chemin);
-        if (!f.open(QIODevice::WriteOnly)) return nullptr;
-        f.write(contenu);
-        f.close();
-        fenetre.reset(creerepere());
-        fenetre->importe(QFile::encodeName(chemin).toStdString());
+        fenetre.reset(essai::fenetreimportee(dossier, contenu, QStringLiteral("sonde.csv")));
+        if (!fenetre) return nullptr;
         fenetre->resize(640, 480);
         fenetre->Chart1->replot();
         return fenetre.get();
@@ -204,8 +200,9 @@ private slots:
         QVERIFY(c->yAxis->range().size() < gauche.size());
         QVERIFY(c->yAxis2->range().size() < droite.size());
         const QCPRange zoome = c->yAxis2->range();
+        // A tick records A's new value: the ranges stay where the zoom put them.
         fixe(1, 500);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(f->tableau.clsa[f->tableau.clsa.taille() - 1].y == 500, 3000);
         QVERIFY(memes(c->yAxis2->range(), zoome));
 
         // Off: A back on the left axis, which the right one mirrors again.

@@ -4,7 +4,10 @@
 
 #include "choixcolonnes.h"
 
+#include "fenetreimportee.h"
+#include "ligneprogression.h"
 #include "seams.h"
+#include "temoin.h"
 #include "uconfig.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -36,12 +39,6 @@ void (*fixe)(int, double) = nullptr;
 QByteArray lis(const QString& chemin) {
     QFile f(chemin);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecris(const QString& chemin, const QByteArray& contenu) {
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(contenu);
 }
 
 QList<QPointF> points(QCPGraph* g) {
@@ -82,10 +79,7 @@ class Testrepere : public QObject {
     std::unique_ptr<TFrepere> fenetre;
 
     TFrepere* importe(const QByteArray& contenu) {
-        const QString chemin = dossier.filePath("import.csv");
-        ecris(chemin, contenu);
-        fenetre.reset(creerepere());
-        fenetre->importe(QFile::encodeName(chemin).toStdString());
+        fenetre.reset(essai::fenetreimportee(dossier, contenu));
         return fenetre.get();
     }
 
@@ -135,8 +129,9 @@ private slots:
         QCOMPARE(fenetre->Chart1->yAxis2->label(), QString("voie 1||xa"));
         QCOMPARE(fenetre->Chart1->yAxis2->labelColor(), QColor(0, 128, 0));
 
-        QTRY_COMPARE_WITH_TIMEOUT(fenetre->CLSP->dataCount(), 3, 3000);
-        QTest::qWait(350);
+        // The run ends after its third tick: once its timer has stopped, nothing more can come.
+        QTRY_VERIFY_WITH_TIMEOUT(!fenetre->Timerrepere->isActive(), 3000);
+        QCOMPARE(fenetre->progression->progression().ticks(), std::size_t{3});
         QCOMPARE(fenetre->CLSP->dataCount(), 3);
         QCOMPARE(fenetre->CLSA->dataCount(), 3);
         QCOMPARE(fenetre->CLSS->dataCount(), 0);
@@ -157,7 +152,7 @@ private slots:
         deuxieme->findChild<QAction*>("mrep_stop")->trigger();
         QVERIFY(!deuxieme->Timerrepere->isActive());
         const int n = deuxieme->CLSP->dataCount();
-        QTest::qWait(300);
+        QVERIFY(essai::laissetourner(100)); // two ticks' time, had the run gone on
         QCOMPARE(deuxieme->CLSP->dataCount(), n);
         QCOMPARE(fenetre->CLSP->dataCount(), 3);
     }
@@ -230,7 +225,9 @@ private slots:
         const int n = fenetre->CLSP->dataCount();
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 3000);
         QCOMPARE(messages, QStringList{"Division by zero"});
-        QTest::qWait(350);
+        // Three more ticks fail the same way.
+        const std::size_t ticks = fenetre->progression->progression().ticks();
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre->progression->progression().ticks() >= ticks + 3, 3000);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(fenetre->CLSP->dataCount(), n);
         // Another expression failing the same way is a new fault to report.
