@@ -1,7 +1,10 @@
 #include "demarrage.h"
 
+#include "installe.h"
+#include "languesysteme.h"
 #include "nombres.h"
 #include "seams.h"
+#include "textes.h"
 #include "uconfig.h"
 #include "udialmat.h"
 #include "udialsaf.h"
@@ -79,8 +82,9 @@ private:
 };
 
 // `arguments`: the start-up files; `fichiers`: the data files opened once the main window shows.
-int lance(int argc, char** argv, const std::vector<std::string>& arguments,
-          const std::vector<std::string>& fichiers, QObject* sonde) {
+// `bureau`: the desktop's language file is read first, as if it were the first parameter.
+int lance(int argc, char** argv, std::vector<std::string> arguments,
+          const std::vector<std::string>& fichiers, QObject* sonde, bool bureau = false) {
     QApplication application(argc, argv);
     fixeseparateurdecimal(separateurregional());
 
@@ -93,6 +97,10 @@ int lance(int argc, char** argv, const std::vector<std::string>& arguments,
     });
     QObject::connect(Fmglz, &TFmglz::ferme, &application, &QApplication::quit,
                      Qt::QueuedConnection);
+    if (bureau) {
+        const std::string langue = languedubureau();
+        if (!langue.empty()) arguments.insert(arguments.begin(), langue);
+    }
     litfichiersdemarrage(arguments);
 
     if (sonde) Fmglz->installEventFilter(sonde);
@@ -114,6 +122,10 @@ int demarre(int argc, char** argv, QObject* sonde) {
     return lance(argc, argv, parametres(argc, argv), {}, sonde);
 }
 
-int demarreouvre(int argc, char** argv) {
-    return lance(argc, argv, {}, parametres(argc, argv), nullptr);
+int demarreouvre(int argc, char** argv, QObject* sonde) {
+    return lance(argc, argv, {}, parametres(argc, argv), sonde, true);
+}
+
+std::string languedubureau() {
+    return fichierlanguesysteme({ui::cheminsysteme(ui::dossierlangues()), "HTML"});
 }

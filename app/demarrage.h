@@ -26,6 +26,13 @@ void litfichiersdemarrage(const std::vector<std::string>& arguments,
 // painted. `sonde`, when given, is installed as an event filter on the main window before it is
 // shown (the start-up benchmark watches its first paint).
 int demarre(int argc, char** argv, QObject* sonde = nullptr);
-// tavrilog-ouvre: the program started as `demarre` starts it without parameters, then each
-// parameter opened as a data file (`ouvrefichiers`, umglz_rep.h), before the event loop.
-int demarreouvre(int argc, char** argv);
+// tavrilog-ouvre, the program of the desktop entry: the program started as `demarre` starts it
+// with the language file that ships for the desktop's language (`languedubureau`) as its only
+// parameter, then each parameter opened as a data file (`ouvrefichiers`, umglz_rep.h), before the
+// event loop. `sonde` as for `demarre`.
+int demarreouvre(int argc, char** argv, QObject* sonde = nullptr);
+
+// The language file that ships for the desktop's language (languesysteme.h), looked for in the
+// installed folder of language files, then in the HTML folder of the working folder (a build's
+// run folder); empty for French, C and POSIX, or when none ships. Needs the application object.
+std::string languedubureau();
