@@ -1,16 +1,23 @@
 // tavrilog-cli: the program's core without a window, for scripts and for driver writers.
 #include "commandes.h"
 
+#include "languesysteme.h"
 #include "nombres.h"
+#include "ulangue.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
 const char* const aide =
-    "Usage: tavrilog-cli COMMAND [ARGUMENTS]\n"
+    "Usage: tavrilog-cli [--lang FILE] COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Options:\n"
+    "  --lang FILE        take the messages from this language file (by default the file that\n"
+    "                     ships for LANGUAGE, LC_ALL, LC_MESSAGES or LANG; French otherwise)\n"
     "\n"
     "Commands:\n"
     "  eval [EXPR...]     evaluate expressions (or each line of standard input)\n"
@@ -20,6 +27,17 @@ const char* const aide =
     "\n"
     "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
     "the options: what follows it is an expression or a file even when it starts with '-'.\n";
+
+// The installed folder of language files, from the companion's own place; empty when it is not
+// installed.
+std::string dossierlangues() {
+    std::error_code e;
+    const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", e);
+    if (e) return {};
+    const std::filesystem::path dossier =
+        (programme.parent_path() / TAVRI_BIN_VERS_DONNEES).lexically_normal();
+    return std::filesystem::is_directory(dossier, e) ? dossier.string() : std::string();
+}
 
 } // namespace
 
@@ -54,8 +72,31 @@ int main(int argc, char** argv) {
     // Numbers in the settings files are read with the desktop's decimal mark, as the program
     // reads them.
     fixeseparateurdecimal(separateurregional());
-    const std::string& commande = arguments.front();
-    const std::vector<std::string> reste(arguments.begin() + 1, arguments.end());
+    // The messages' language: the file named by --lang, else the one that ships for the
+    // environment's language, as the desktop entry's program picks it.
+    std::size_t debut = 0;
+    std::string langue;
+    if (arguments.front() == "--lang") {
+        if (arguments.size() < 3) {
+            erreur("tavrilog-cli: --lang needs a language file and a command\n\n" +
+                   std::string(aide));
+            return 2;
+        }
+        langue = arguments[1];
+        debut = 2;
+    } else {
+        langue = fichierlanguesysteme({dossierlangues(), "HTML"});
+    }
+    if (!langue.empty()) {
+        try {
+            chargelangue(langue);
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli: " + langue + ": " + e.what() + "\n");
+            return 1;
+        }
+    }
+    const std::string& commande = arguments[debut];
+    const std::vector<std::string> reste(arguments.begin() + debut + 1, arguments.end());
     if (demandeaide(commande)) {
         sortie(aide);
         return 0;
