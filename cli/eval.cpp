@@ -4,6 +4,7 @@
 
 #include "nombres.h"
 #include "ucalcul.h"
+#include "ulangue.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,7 +30,7 @@ bool evalue(std::string_view expression, std::string& ligne) {
         ligne += '\n';
         return true;
     } catch (const std::exception& e) {
-        ligne.append("error: ").append(e.what()).append("\n");
+        ligne.append("error: ").append(texteerreur(e)).append("\n");
         return false;
     }
 }

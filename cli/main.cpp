@@ -13,7 +13,8 @@
 namespace {
 
 const char* const aide =
-    "Usage: tavrilog-cli [--lang FILE] COMMAND [ARGUMENTS]\n"
+    "Usage: tavrilog-cli COMMAND [ARGUMENTS]\n"
+    "       tavrilog-cli --lang FILE COMMAND [ARGUMENTS]\n"
     "\n"
     "Options:\n"
     "  --lang FILE        take the messages from this language file (by default the file that\n"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
         try {
             chargelangue(langue);
         } catch (const std::exception& e) {
-            erreur("tavrilog-cli: " + langue + ": " + e.what() + "\n");
+            erreur("tavrilog-cli: " + langue + ": " + texteerreur(e) + "\n");
             return 1;
         }
     }

@@ -155,7 +155,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
     try {
         options = litoptions(arguments);
     } catch (const std::exception& e) {
-        erreur("tavrilog-cli record: " + std::string(e.what()) + "\n\n" + aide);
+        erreur("tavrilog-cli record: " + texteerreur(e) + "\n\n" + aide);
         return 2;
     }
 
@@ -166,7 +166,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
             else
                 chargelangue(f.chemin);
         } catch (const std::exception& e) {
-            erreur("tavrilog-cli record: " + f.chemin + ": " + e.what() + "\n");
+            erreur("tavrilog-cli record: " + f.chemin + ": " + texteerreur(e) + "\n");
             return 1;
         }
     }
@@ -176,7 +176,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
     try {
         pas = periodecourse(options.intervalle.value_or(intervalle));
     } catch (const std::exception& e) {
-        erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+        erreur("tavrilog-cli record: " + texteerreur(e) + "\n");
         return 1;
     }
 
@@ -227,7 +227,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
             if (enregistre) ++enregistres;
             faute.clear();
         } catch (const std::exception& e) {
-            faute = e.what();
+            faute = texteerreur(e);
             erreur("tavrilog-cli record: " + faute + "\n");
         }
         progression.tick(maintenant);
@@ -246,7 +246,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
         try {
             sauve(chemin, separateur, tableau, entetes);
         } catch (const std::exception& e) {
-            erreur("tavrilog-cli record: " + std::string(e.what()) + "\n");
+            erreur("tavrilog-cli record: " + texteerreur(e) + "\n");
             statut = 1;
         }
     }

@@ -14,8 +14,8 @@
 
 namespace {
 
-[[noreturn]] void echec(const std::string& quoi, const std::string& chemin, int numero) {
-    throw std::runtime_error(messagesysteme(quoi, chemin, numero));
+[[noreturn]] void echec(Operation quoi, const std::string& chemin, int numero) {
+    throw erreurfichier(quoi, chemin, numero);
 }
 
 // Writes all of `contenu`, going on after short writes and interruptions.
@@ -76,20 +76,31 @@ std::string messagesysteme(const std::string& quoi, const std::string& chemin, i
     return quoi + " \"" + chemin + "\": " + std::strerror(numero);
 }
 
+Erreurmessage erreurfichier(Operation quoi, const std::string& chemin, int numero) {
+    static constexpr const char* codes[] = {"fichier_ouvrir", "fichier_lire", "fichier_ecrire"};
+    static constexpr const char* anglais[] = {"Cannot open file", "Cannot read file",
+                                              "Cannot write file"};
+    const auto i = static_cast<std::size_t>(quoi);
+    return Erreurmessage(codes[i], {chemin, std::strerror(numero)},
+                         messagesysteme(anglais[i], chemin, numero));
+}
+
 std::string lisfichier(const std::string& chemin, std::size_t taillemax) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer before anything could be
     // checked; on a regular file the flag changes nothing.
     const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) echec("Cannot open file", chemin, errno);
+    if (fd < 0) echec(Operation::ouvrir, chemin, errno);
     const Descripteur garde{fd};
     struct stat etat {};
-    if (::fstat(fd, &etat) != 0) echec("Cannot read file", chemin, errno);
-    if (S_ISDIR(etat.st_mode)) echec("Cannot read file", chemin, EISDIR);
+    if (::fstat(fd, &etat) != 0) echec(Operation::lire, chemin, errno);
+    if (S_ISDIR(etat.st_mode)) echec(Operation::lire, chemin, EISDIR);
     if (!S_ISREG(etat.st_mode))
-        throw std::runtime_error("Cannot read file \"" + chemin + "\": not a regular file");
+        throw Erreurmessage("fichier_pasordinaire", {chemin},
+                            "Cannot read file \"" + chemin + "\": not a regular file");
     const auto tropgrand = [&] {
-        throw std::runtime_error("Cannot read file \"" + chemin + "\": larger than " +
-                                 textetaille(taillemax));
+        throw Erreurmessage("fichier_tropgros", {chemin, std::to_string(taillemax)},
+                            "Cannot read file \"" + chemin + "\": larger than " +
+                                textetaille(taillemax));
     };
     if (static_cast<std::uintmax_t>(etat.st_size) > taillemax) tropgrand();
     // Append from a buffer rather than size the text first: resizing would zero-fill fresh
@@ -103,7 +114,7 @@ std::string lisfichier(const std::string& chemin, std::size_t taillemax) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            echec("Cannot read file", chemin, errno);
+            echec(Operation::lire, chemin, errno);
         }
         // A file that grows while it is read meets the same bound.
         if (static_cast<std::size_t>(n) > taillemax - contenu.size()) tropgrand();
@@ -116,8 +127,8 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
     const std::string vrai = cible(chemin);
     struct stat etat {};
     const bool existe = ::stat(vrai.c_str(), &etat) == 0;
-    if (existe && S_ISDIR(etat.st_mode)) echec("Cannot write file", chemin, EISDIR);
-    if (existe && ::access(vrai.c_str(), W_OK) != 0) echec("Cannot write file", chemin, errno);
+    if (existe && S_ISDIR(etat.st_mode)) echec(Operation::ecrire, chemin, EISDIR);
+    if (existe && ::access(vrai.c_str(), W_OK) != 0) echec(Operation::ecrire, chemin, errno);
 
     const std::filesystem::path p(vrai);
     const std::string dossier = p.has_parent_path() ? p.parent_path().string() : ".";
@@ -130,25 +141,25 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
         fd = ::open(modele.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) echec("Cannot write file", chemin, errno);
+    if (fd < 0) echec(Operation::ecrire, chemin, errno);
 
     if (!ecristout(fd, contenu) || (existe && ::fchmod(fd, etat.st_mode & 07777) != 0) ||
         ::fsync(fd) != 0) {
         const int numero = errno;
         ::close(fd);
         ::unlink(modele.c_str());
-        echec("Cannot write file", chemin, numero);
+        echec(Operation::ecrire, chemin, numero);
     }
     if (::close(fd) != 0 || ::rename(modele.c_str(), vrai.c_str()) != 0) {
         const int numero = errno;
         ::unlink(modele.c_str());
-        echec("Cannot write file", chemin, numero);
+        echec(Operation::ecrire, chemin, numero);
     }
 }
 
 void ajoutefichier(const std::string& chemin, std::string_view contenu) {
     const int fd = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) echec("Cannot open file", chemin, errno);
+    if (fd < 0) echec(Operation::ouvrir, chemin, errno);
     struct stat etat {};
     const bool taillesue = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode);
     if (!ecristout(fd, contenu)) {
@@ -159,11 +170,13 @@ void ajoutefichier(const std::string& chemin, std::string_view contenu) {
             // Not even the cut worked: say so, the file now ends with part of a line.
             const int coupe = errno;
             ::close(fd);
-            throw std::runtime_error(messagesysteme("Cannot write file", chemin, numero) +
-                                     "; cutting it back failed: " + std::strerror(coupe));
+            throw Erreurmessage("fichier_coupe",
+                                {chemin, std::strerror(numero), std::strerror(coupe)},
+                                messagesysteme("Cannot write file", chemin, numero) +
+                                    "; cutting it back failed: " + std::strerror(coupe));
         }
         ::close(fd);
-        echec("Cannot write file", chemin, numero);
+        echec(Operation::ecrire, chemin, numero);
     }
-    if (::close(fd) != 0) echec("Cannot write file", chemin, errno);
+    if (::close(fd) != 0) echec(Operation::ecrire, chemin, errno);
 }

@@ -1,6 +1,8 @@
 // Reading and writing the program's text files.
 #pragma once
 
+#include "erreurmessage.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -64,3 +66,9 @@ void ajoutefichier(const std::string& chemin, std::string_view contenu);
 
 // "<what> \"<path>\": <system message for errno>".
 std::string messagesysteme(const std::string& quoi, const std::string& chemin, int numero);
+
+// The error of a file operation that failed with `numero` (errno): the codes "fichier_ouvrir",
+// "fichier_lire" and "fichier_ecrire" with the path and the system's message, and the English
+// wording of messagesysteme ("Cannot open file", "Cannot read file", "Cannot write file").
+enum class Operation { ouvrir, lire, ecrire };
+Erreurmessage erreurfichier(Operation quoi, const std::string& chemin, int numero);

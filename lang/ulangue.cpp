@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 109> defauts{{
+constexpr auto defauts = std::to_array<Defaut>({
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -142,7 +142,17 @@ constexpr std::array<Defaut, 109> defauts{{
     // set interval, %5 the mean actual interval; then how many ticks came late
     {"progression", "%1 / %2 points · %3 · intervalle %4 s (moyen %5 s)"},
     {"progression_retard", "%1 en retard"},
-}};
+    // the core's messages (erreurmessage.h): %1 the file, %2 the system's reason
+    {"fichier_ouvrir", "Impossible d'ouvrir le fichier « %1 » : %2"},
+    {"fichier_lire", "Impossible de lire le fichier « %1 » : %2"},
+    {"fichier_ecrire", "Impossible d'écrire le fichier « %1 » : %2"},
+    {"fichier_pasordinaire",
+     "Impossible de lire le fichier « %1 » : ce n'est pas un fichier ordinaire"},
+    {"fichier_tropgros", "Impossible de lire le fichier « %1 » : plus de %2 octets"},
+    // %3 the system's reason why the file could not be cut back to its former size
+    {"fichier_coupe",
+     "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
+});
 
 std::array<std::string, defauts.size()>& valeurs() {
     static std::array<std::string, defauts.size()> v = [] {
@@ -162,6 +172,35 @@ std::size_t indice(std::string_view cle) {
 }
 
 } // namespace
+
+std::string textemessage(std::string_view code, const std::vector<std::string>& arguments) {
+    const std::string& modele = tl(code);
+    std::string texte;
+    texte.reserve(modele.size());
+    for (std::size_t i = 0; i < modele.size(); ++i) {
+        const char c = modele[i];
+        const std::size_t n = i + 1 < modele.size() ? static_cast<std::size_t>(modele[i + 1] - '1')
+                                                    : arguments.size();
+        if (c == '%' && n < 9 && n < arguments.size()) {
+            texte += arguments[n];
+            ++i;
+        } else {
+            texte += c;
+        }
+    }
+    return texte;
+}
+
+std::string texteerreur(const std::exception& e) {
+    if (const auto* m = dynamic_cast<const Erreurmessage*>(&e)) {
+        try {
+            return textemessage(m->code(), m->arguments());
+        } catch (const std::out_of_range&) {
+            // a code without a text: the English wording below
+        }
+    }
+    return e.what();
+}
 
 const std::string& tl(std::string_view cle) {
     const std::size_t i = indice(cle);

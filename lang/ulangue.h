@@ -2,6 +2,7 @@
 // the program's additions after them, and the reader of language files.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,12 @@
 // Current text of a language key. The key must be one of the 82 (an unknown key is a
 // programming error and throws std::out_of_range).
 const std::string& tl(std::string_view cle);
+// The text of the message `code` (a key) with %1, %2... replaced by `arguments`, in one pass:
+// an argument's own "%2" stays as it is.
+std::string textemessage(std::string_view code, const std::vector<std::string>& arguments);
+// What a user reads of an error: a core message (erreurmessage.h) in the current language,
+// anything else as its what().
+std::string texteerreur(const std::exception& e);
 // Replaces the text of a key (an unknown key is ignored).
 void fixetexte(std::string_view cle, std::string valeur);
 // The 82 keys, in the order of their tables.

@@ -3,6 +3,8 @@
 // answer them without a modal loop.
 #pragma once
 
+#include "ulangue.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -56,7 +58,7 @@ template <class F, class R> void protege(F&& handler, R&& rapport) {
     try {
         handler();
     } catch (const std::exception& e) {
-        rapport(QString::fromUtf8(e.what()));
+        rapport(QString::fromStdString(texteerreur(e)));
     } catch (...) {
         rapport(QStringLiteral("Unknown error"));
     }

@@ -216,6 +216,25 @@ TEST_F(CliRecord, SettingsErrorsStopBeforeRecording) {
     EXPECT_EQ(record({"notes.txt"}).statut, 2);
 }
 
+// The messages in the built-in French, or in the language of --lang (the system's own reason
+// follows the C library's locale, so only the wording around it is checked).
+TEST_F(CliRecord, MessagesInTheLanguageChosen) {
+    const std::string absent = (dossier / "absent.cfg").string();
+    const Resultat francais = record({absent});
+    EXPECT_EQ(francais.statut, 1);
+    EXPECT_NE(francais.erreurs.find("Impossible d'ouvrir le fichier « " + absent + " » : "),
+              std::string::npos)
+        << francais.erreurs;
+    const Resultat anglais =
+        lance(TAVRILOG_CLI, {"--lang", TAVRI_SOURCE "/HTML/tavrilog_en.lng", "record", absent}, {},
+              dossier.string());
+    EXPECT_EQ(anglais.statut, 1);
+    EXPECT_NE(anglais.erreurs.find("Cannot open file \"" + absent + "\": "), std::string::npos)
+        << anglais.erreurs;
+    EXPECT_EQ(
+        lance(TAVRILOG_CLI, {"--lang", "absent.lng", "eval", "1"}, {}, dossier.string()).statut, 1);
+}
+
 // A settings file written by the program on a French desktop holds "intervalle=0,5": the
 // companion reads it with the same regional decimal mark.
 TEST_F(CliRecord, ReadsSettingsWithTheRegionalDecimalMark) {

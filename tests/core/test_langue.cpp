@@ -1,9 +1,12 @@
 #include "dossier.h"
 #include "uconfig.h"
+#include "ufichiers.h"
 #include "ulangue.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 
@@ -20,9 +23,9 @@ TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
     // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of the
     // device dialog's preview, the thirteen of the chart's context menu, the five of the close
-    // question and the two of the progress line
-    EXPECT_EQ(cles.size(), 109u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 109u);
+    // question, the two of the progress line and the six of the file errors
+    EXPECT_EQ(cles.size(), 115u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 115u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
@@ -99,6 +102,27 @@ TEST_F(Langue, LongPathsAreUsedWhole) {
     ASSERT_GT(chemin.size(), 255u);
     chargelangue(chemin);
     EXPECT_EQ(tl("mf_ouvrir"), "Long");
+}
+
+// A core message is worded in the interface's language: the built-in French, or the language
+// file's; the system's reason is the C library's.
+TEST_F(Langue, CoreMessagesInTheInterfacesLanguage) {
+    const std::string absent = dossier.chemin("absent.cfg");
+    const auto lu = [&] {
+        try {
+            lisfichier(absent);
+        } catch (const std::exception& e) {
+            return texteerreur(e);
+        }
+        return std::string("no error");
+    };
+    const std::string raison = std::strerror(ENOENT);
+    EXPECT_EQ(lu(), "Impossible d'ouvrir le fichier « " + absent + " » : " + raison);
+    chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+    EXPECT_EQ(lu(), "Cannot open file \"" + absent + "\": " + raison);
+    // Other errors read as their own text; arguments are put in once, as they stand.
+    EXPECT_EQ(texteerreur(std::runtime_error("Division by zero")), "Division by zero");
+    EXPECT_EQ(textemessage("fichier_lire", {"%2%1", "50 %"}), "Cannot read file \"%2%1\": 50 %");
 }
 
 } // namespace

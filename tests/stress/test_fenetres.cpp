@@ -12,6 +12,7 @@
 #include "udialsav.h"
 #include "udialsbin.h"
 #include "ufichiers.h"
+#include "ulangue.h"
 #include "umglz.h"
 #include "umglz_rep.h"
 
@@ -25,6 +26,7 @@
 #include <qcustomplot.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 using namespace stress;
@@ -254,8 +256,9 @@ private slots:
         for (int n = 0; n < 3; ++n)
             f->TimerrepereTimer();
         QDir::setCurrent(avant);
-        const QString attendu =
-            QString::fromStdString(messagesysteme("Cannot open file", "memo.txt", ENOENT));
+        // The system's message in the interface's language (the built-in French texts here).
+        const QString attendu = QStringLiteral("Impossible d'ouvrir le fichier « memo.txt » : ") +
+                                QString::fromLocal8Bit(std::strerror(ENOENT));
         QCOMPARE(messages, QStringList{attendu});
         QCOMPARE(f->tableau.clsp.taille(), 3u);
         QCOMPARE(f->CLSP->dataCount(), 3);
@@ -288,7 +291,7 @@ private slots:
         reponses << QString::fromStdString(cible);
         ui::protege([f] { f->mrep_regcsvClick(); });
         QCOMPARE(messages, QStringList{QString::fromStdString(
-                               messagesysteme("Cannot write file", cible, ENOTDIR))});
+                               texteerreur(erreurfichier(Operation::ecrire, cible, ENOTDIR)))});
         QCOMPARE(f->tableau.clsp.taille(), 2u);
         QCOMPARE(lisfichier(bouchon), std::string("bouchon\r\n"));
         f->mrep_stopClick();
