@@ -1,15 +1,12 @@
 // The instrument drivers as the program calls them: a value call on each library (it answers the
 // latest sample and must not wait), and serialprobe's latency from a line written on the
 // pseudo-terminal to its value being answered (median and 99th percentile as counters).
+#include "carte.h"
 #include "pilote.h"
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -24,26 +21,7 @@
 namespace {
 
 using Horloge = std::chrono::steady_clock;
-
-// A pseudo-terminal pair: the benchmark writes on the master as a board would.
-struct Carte {
-    Carte() {
-        termios brut{};
-        cfmakeraw(&brut);
-        char nom[256];
-        int esclave = -1;
-        if (openpty(&maitre, &esclave, nom, &brut, nullptr) != 0) return;
-        close(esclave);
-        setenv("SERIALPROBE_PORT", nom, 1);
-    }
-    ~Carte() {
-        if (maitre >= 0) close(maitre);
-    }
-    bool ecris(const std::string& s) const {
-        return write(maitre, s.data(), s.size()) == static_cast<ssize_t>(s.size());
-    }
-    int maitre = -1;
-};
+using essai::Carte;
 
 pilote_lecture_t lecture(const char* fichier) {
     void* h = dlopen(fichier, RTLD_NOW | RTLD_LOCAL);
@@ -53,6 +31,7 @@ pilote_lecture_t lecture(const char* fichier) {
 // The pair and the library, made once: the library opens the port named when it first reads.
 struct Banc {
     Carte carte;
+    bool nomme = carte.port().empty() || setenv("SERIALPROBE_PORT", carte.port().c_str(), 1) == 0;
     pilote_lecture_t valeur = lecture(SERIALPROBE);
 };
 Banc& banc() {
@@ -104,8 +83,13 @@ void SigrokprobeValue(benchmark::State& state) {
     static pilote_lecture_t valeur = lecture(SIGROKPROBE);
     if (!valeur) return state.SkipWithError("sigrokprobe.so not loaded");
     if (std::isnan(valeur(1))) return state.SkipWithError("no sample from the demo device");
+    const auto debut = Horloge::now();
     for (auto _ : state)
         benchmark::DoNotOptimize(valeur(1));
+    // The figure a caller reading a thousand channels in one tick meets (goal: under 100 ms).
+    state.counters["per_1000_calls_ms"] =
+        std::chrono::duration<double, std::milli>(Horloge::now() - debut).count() * 1000 /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(SigrokprobeValue);
 #endif

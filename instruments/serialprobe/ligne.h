@@ -1,5 +1,5 @@
-// The text side of serialprobe: reading a line of readings as a board prints it, matching its
-// fields to channels, and writing a number as the program writes values. No I/O, no thread.
+// The text side of serialprobe: reading a line of readings as a board prints it and matching its
+// fields to channels. No I/O, no thread.
 #pragma once
 
 #include <chrono>
@@ -68,9 +68,5 @@ private:
     std::string tampon;
     bool tropLongue = false;
 };
-
-// A value as the program writes it: at most 15 significant digits, '.' as decimal mark, no
-// trailing zeros, fixed notation from 1E-5 up to 1E15 excluded, otherwise "1.5E-7".
-std::string textenombre(double valeur);
 
 } // namespace serie

@@ -8,20 +8,18 @@
  * A thread of the library reads the port; the entry points answer the latest values at once.
  * The thread is started by the first call and joined when the library is unloaded.
  */
-#include "pilote.h"
-
+#include "entrees.h"
+#include "instrument.h"
 #include "ligne.h"
+#include "pilote.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <cerrno>
@@ -32,6 +30,10 @@
 
 namespace {
 
+using instrument::nombre;
+using instrument::repond;
+using instrument::voiede;
+
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -40,15 +42,26 @@ constexpr auto silence = 5s;      // a channel silent this long answers NaN
 constexpr auto reessai = 2s;      // a port that cannot be opened is tried again this often
 constexpr int nombresa = 4, nombresb = 8;
 
-struct Etat {
-    std::mutex m;
-    std::condition_variable cv;
-    std::thread fil;
+struct Etat : instrument::Base {
+    Etat() {
+        if (pipe2(reveil, O_CLOEXEC | O_NONBLOCK) != 0) reveil[0] = reveil[1] = -1;
+    }
+    ~Etat() override {
+        for (int fd : reveil)
+            if (fd >= 0) close(fd);
+    }
+    void reveille() override {
+        if (reveil[1] >= 0) {
+            const char c = 0;
+            [[maybe_unused]] const ssize_t n = write(reveil[1], &c, 1);
+        }
+        cv.notify_all();
+    }
+
     int reveil[2] = {-1, -1}; // a pipe that wakes the thread from poll
-    bool arret = false;
-    bool reouvre = false; // calibration asked to reopen the port
-    int ouvertures = 0;   // attempts to open the port so far
-    int lignes = 0;       // lines of numbers read so far
+    bool reouvre = false;     // calibration asked to reopen the port
+    int ouvertures = 0;       // attempts to open the port so far
+    int lignes = 0;           // lines of numbers read so far
     Horloge::time_point debut = Horloge::now();
     int fd = -1; // the open port, written under the lock
     std::string port;
@@ -57,67 +70,25 @@ struct Etat {
     std::vector<serie::Voie> voies;
     double sa[nombresa] = {};
     int sb[nombresb] = {};
-    std::string tampon; // every text answer, valid until the next call
 };
 
 Etat* etat = nullptr;
-std::mutex demarrage;
 
 void travail();
 
 Etat& lance() {
-    std::lock_guard<std::mutex> verrou(demarrage);
-    if (!etat) {
-        etat = new Etat;
-        if (pipe2(etat->reveil, O_CLOEXEC | O_NONBLOCK) != 0) etat->reveil[0] = -1;
-        etat->fil = std::thread(travail);
-    }
-    return *etat;
-}
-
-void reveille(Etat& e) {
-    if (e.reveil[1] >= 0) {
-        const char c = 0;
-        [[maybe_unused]] const ssize_t n = write(e.reveil[1], &c, 1);
-    }
-    e.cv.notify_all();
+    return instrument::lancefil(etat, travail);
 }
 
 __attribute__((destructor)) void arrete() {
-    if (!etat) return;
-    {
-        std::lock_guard<std::mutex> verrou(etat->m);
-        etat->arret = true;
-    }
-    reveille(*etat);
-    etat->fil.join();
-    for (int fd : etat->reveil)
-        if (fd >= 0) close(fd);
-    delete etat;
-    etat = nullptr;
-}
-
-const char* repond(Etat& e, std::string texte) {
-    e.tampon = std::move(texte);
-    return e.tampon.c_str();
-}
-
-std::string nombre(long n) {
-    char t[24];
-    const auto r = std::to_chars(t, t + sizeof t, n);
-    return std::string(t, r.ptr);
+    instrument::arretefil(etat);
 }
 
 // ---- The port -----------------------------------------------------------------------------
 
-std::string nettoie(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 // The port and its speed, from the environment, a configuration file or the first board found.
 void configuration(std::string& port, long& baud) {
+    using instrument::nettoie;
     port.clear();
     baud = 9600;
     std::string vitesse;
@@ -125,21 +96,11 @@ void configuration(std::string& port, long& baud) {
         port = p;
         if (const char* b = std::getenv("SERIALPROBE_BAUD")) vitesse = b;
     } else {
-        std::string dossier;
-        if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-            dossier = x;
-        else if (const char* h = std::getenv("HOME"))
-            dossier = std::string(h) + "/.config";
-        for (const std::string& f :
-             {std::string("serialprobe.conf"), dossier + "/tavrilog/serialprobe.conf"}) {
-            std::ifstream fichier(f);
-            if (!fichier) continue;
-            for (std::string ligne; std::getline(fichier, ligne);) {
-                ligne = nettoie(ligne);
-                if (ligne.starts_with("port=")) port = nettoie(ligne.substr(5));
-                if (ligne.starts_with("baud=")) vitesse = nettoie(ligne.substr(5));
-            }
-            break;
+        std::vector<std::string> lignes;
+        instrument::lignesconfiguration("serialprobe.conf", lignes);
+        for (const std::string& ligne : lignes) {
+            if (ligne.starts_with("port=")) port = nettoie(ligne.substr(5));
+            if (ligne.starts_with("baud=")) vitesse = nettoie(ligne.substr(5));
         }
     }
     if (const std::string v = nettoie(vitesse); !v.empty()) {
@@ -300,6 +261,16 @@ void attendvoies(Etat& e, std::unique_lock<std::mutex>& verrou) {
                     [&] { return e.lignes > 0 || (e.ouvertures > 0 && e.fd < 0); });
 }
 
+std::string nomsortie(const char* prefixe, int32_t voie, int n) {
+    return voie >= 0 && voie < n ? prefixe + nombre(voie) : std::string();
+}
+
+} // namespace
+
+// ---- Entry points (the shared ones call these: entrees.h) ---------------------------------
+
+namespace instrument {
+
 const char* nomvoie(int32_t voie) {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
@@ -318,53 +289,44 @@ double valeur(int32_t voie) {
     return v.valeur;
 }
 
-int32_t voiede(double voie) {
-    return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
-                                                        : -1;
+const char* titre() {
+    Etat& e = lance();
+    std::lock_guard<std::mutex> verrou(e.m);
+    return repond(e, "serie");
 }
 
-std::string nomsortie(const char* prefixe, int32_t voie, int n) {
-    return voie >= 0 && voie < n ? prefixe + nombre(voie) : std::string();
+const char* detail() {
+    Etat& e = lance();
+    std::unique_lock<std::mutex> verrou(e.m);
+    e.cv.wait_until(verrou, e.debut + attentevoies, [&] { return e.ouvertures > 0; });
+    std::string d = "port série " + (e.port.empty() ? std::string("(aucun)") : e.port) + " à " +
+                    nombre(e.baud) + " bauds, ";
+    d += e.fd >= 0 ? "ouvert" : "fermé (" + e.raison + ")";
+    return repond(e, d);
 }
 
-} // namespace
+// Reopens the port (the configuration is read again) and answers the channel names found.
+const char* calibration(const char* argument) {
+    (void)argument;
+    Etat& e = lance();
+    std::unique_lock<std::mutex> verrou(e.m);
+    const int ouvertures = e.ouvertures, lignes = e.lignes;
+    e.reouvre = true;
+    verrou.unlock();
+    e.reveille();
+    verrou.lock();
+    e.cv.wait_for(verrou, attentevoies,
+                  [&] { return e.ouvertures > ouvertures && (e.lignes > lignes || e.fd < 0); });
+    std::string r;
+    for (const serie::Voie& v : e.voies)
+        r += (r.empty() ? "" : " ; ") + v.nom;
+    if (r.empty()) r = e.fd >= 0 ? "aucune voie lue" : "port fermé (" + e.raison + ")";
+    return repond(e, r);
+}
+
+} // namespace instrument
 
 extern "C" {
-
-// ---- Analog inputs ------------------------------------------------------------------------
-
-double PILOTE_STD ead(int32_t voie) {
-    return valeur(voie);
-}
-PILOTE_VARIANTES1(ead, double, int32_t)
-
-// Integer reading: the value rounded and held to 16 bits, -777 when there is none.
-int32_t PILOTE_STD ea(int32_t voie) {
-    const double x = valeur(voie);
-    if (std::isnan(x)) return -777;
-    return static_cast<int32_t>(std::lround(std::fmax(-32768.0, std::fmin(32767.0, x))));
-}
-PILOTE_VARIANTES1(ea, int32_t, int32_t)
-
-double PILOTE_STD eadouble(double voie) {
-    return valeur(voiede(voie));
-}
-PILOTE_VARIANTES1(eadouble, double, double)
-
-const char* PILOTE_STD nead(int32_t voie) {
-    return nomvoie(voie);
-}
-PILOTE_VARIANTES1(nead, const char*, int32_t)
-
-const char* PILOTE_STD nea(int32_t voie) {
-    return nomvoie(voie);
-}
-PILOTE_VARIANTES1(nea, const char*, int32_t)
-
-const char* PILOTE_STD neadouble(double voie) {
-    return nomvoie(voiede(voie));
-}
-PILOTE_VARIANTES1(neadouble, const char*, double)
 
 // ---- Analog outputs "SA0" to "SA3" ----------------------------------------------------------
 
@@ -373,7 +335,7 @@ double PILOTE_STD sad(int32_t voie, double valeur) {
     std::lock_guard<std::mutex> verrou(e.m);
     if (voie < 0 || voie >= nombresa) return valeur;
     e.sa[voie] = valeur;
-    envoie(e, "SA" + nombre(voie) + "=" + serie::textenombre(valeur) + "\n");
+    envoie(e, "SA" + nombre(voie) + "=" + instrument::textevaleur(valeur) + "\n");
     return valeur;
 }
 PILOTE_VARIANTES2(sad, double, int32_t, double)
@@ -468,45 +430,5 @@ const char* PILOTE_STD nsbdouble(double voie) {
     return nsb(voiede(voie));
 }
 PILOTE_VARIANTES1(nsbdouble, const char*, double)
-
-// ---- Texts --------------------------------------------------------------------------------
-
-const char* PILOTE_STD titre(void) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    return repond(e, "serie");
-}
-PILOTE_VARIANTES0(titre, const char*)
-
-const char* PILOTE_STD detail(void) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    e.cv.wait_until(verrou, e.debut + attentevoies, [&] { return e.ouvertures > 0; });
-    std::string d = "port série " + (e.port.empty() ? std::string("(aucun)") : e.port) + " à " +
-                    nombre(e.baud) + " bauds, ";
-    d += e.fd >= 0 ? "ouvert" : "fermé (" + e.raison + ")";
-    return repond(e, d);
-}
-PILOTE_VARIANTES0(detail, const char*)
-
-// Reopens the port (the configuration is read again) and answers the channel names found.
-const char* PILOTE_STD calibration(const char* argument) {
-    (void)argument;
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    const int ouvertures = e.ouvertures, lignes = e.lignes;
-    e.reouvre = true;
-    verrou.unlock();
-    reveille(e);
-    verrou.lock();
-    e.cv.wait_for(verrou, attentevoies,
-                  [&] { return e.ouvertures > ouvertures && (e.lignes > lignes || e.fd < 0); });
-    std::string r;
-    for (const serie::Voie& v : e.voies)
-        r += (r.empty() ? "" : " ; ") + v.nom;
-    if (r.empty()) r = e.fd >= 0 ? "aucune voie lue" : "port fermé (" + e.raison + ")";
-    return repond(e, r);
-}
-PILOTE_VARIANTES1(calibration, const char*, const char*)
 
 } // extern "C"

@@ -13,7 +13,8 @@
  * the first call and joined when the library is unloaded: no thread and no libsigrok context
  * outlive it.
  */
-#include "pilote.h"
+#include "entrees.h"
+#include "instrument.h"
 
 #include <glib.h>
 #include <libsigrok/libsigrok.h>
@@ -21,18 +22,20 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace {
+
+using instrument::lignesconfiguration;
+using instrument::nettoie;
+using instrument::nombre;
+using instrument::repond;
 
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -53,46 +56,27 @@ struct Voie {
     bool attendue = false; // a read already waited for its first sample
 };
 
-struct Etat {
-    std::mutex m;
-    std::condition_variable cv;
-    std::thread fil;
-    bool arret = false;  // the library is being unloaded
+struct Etat : instrument::Base {
     bool rescan = false; // calibration asked for a new scan
     int balayages = 0;   // scans completed
     Horloge::time_point debut = Horloge::now();
     std::vector<Voie> voies;
     int nappareils = 0;
     std::string detail;
-    std::string tampon; // every text answer, valid until the next call
 };
 
 // Created by the first call, deleted by the destructor below once the thread is joined. A
 // pointer rather than a static object: nothing of it may be destroyed before the join.
 Etat* etat = nullptr;
-std::mutex demarrage;
 
 void travail();
 
 Etat& lance() {
-    std::lock_guard<std::mutex> verrou(demarrage);
-    if (!etat) {
-        etat = new Etat;
-        etat->fil = std::thread(travail);
-    }
-    return *etat;
+    return instrument::lancefil(etat, travail);
 }
 
 __attribute__((destructor)) void arrete() {
-    if (!etat) return;
-    {
-        std::lock_guard<std::mutex> verrou(etat->m);
-        etat->arret = true;
-    }
-    etat->cv.notify_all();
-    etat->fil.join();
-    delete etat;
-    etat = nullptr;
+    instrument::arretefil(etat);
 }
 
 // Waits (bounded) for the first scan; the caller holds the lock.
@@ -100,24 +84,7 @@ void attendbalayage(Etat& e, std::unique_lock<std::mutex>& verrou) {
     e.cv.wait_until(verrou, e.debut + attentebalayage, [&] { return e.balayages > 0; });
 }
 
-const char* repond(Etat& e, std::string texte) {
-    e.tampon = std::move(texte);
-    return e.tampon.c_str();
-}
-
-std::string nombre(long long n) {
-    char t[24];
-    const auto r = std::to_chars(t, t + sizeof t, n);
-    return std::string(t, r.ptr);
-}
-
 // ---- Configuration ------------------------------------------------------------------------
-
-std::string nettoie(const std::string& s) {
-    const std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 // The device lines, in the order the configuration names them.
 std::vector<std::string> lignesappareils() {
@@ -132,21 +99,10 @@ std::vector<std::string> lignesappareils() {
         }
         return appareils;
     }
-    std::string dossier;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
-        dossier = x;
-    else if (const char* h = std::getenv("HOME"))
-        dossier = std::string(h) + "/.config";
-    for (const std::string& f :
-         {std::string("sigrokprobe.conf"), dossier + "/tavrilog/sigrokprobe.conf"}) {
-        std::ifstream fichier(f);
-        if (!fichier) continue;
-        for (std::string ligne; std::getline(fichier, ligne);) {
-            ligne = nettoie(ligne);
-            if (!ligne.empty() && ligne[0] != '#') appareils.push_back(ligne);
-        }
-        break;
-    }
+    std::vector<std::string> lignes;
+    lignesconfiguration("sigrokprobe.conf", lignes);
+    for (const std::string& ligne : lignes)
+        if (!ligne.empty() && ligne[0] != '#') appareils.push_back(ligne);
     return appareils;
 }
 
@@ -492,7 +448,11 @@ void travail() {
     g_main_context_unref(t.contexte);
 }
 
-// ---- Entry points -------------------------------------------------------------------------
+} // namespace
+
+// ---- Entry points (the shared ones call these: entrees.h) ---------------------------------
+
+namespace instrument {
 
 const char* nomvoie(int32_t voie) {
     Etat& e = lance();
@@ -519,68 +479,24 @@ double valeur(int32_t voie) {
     return v.valeur;
 }
 
-} // namespace
-
-extern "C" {
-
-double PILOTE_STD ead(int32_t voie) {
-    return valeur(voie);
-}
-PILOTE_VARIANTES1(ead, double, int32_t)
-
-// Integer reading: the value rounded and held to 16 bits, -777 when there is none.
-int32_t PILOTE_STD ea(int32_t voie) {
-    const double x = valeur(voie);
-    if (std::isnan(x)) return -777;
-    return static_cast<int32_t>(std::lround(std::fmax(-32768.0, std::fmin(32767.0, x))));
-}
-PILOTE_VARIANTES1(ea, int32_t, int32_t)
-
-static int32_t voiede(double voie) {
-    return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
-                                                        : -1;
-}
-
-double PILOTE_STD eadouble(double voie) {
-    return valeur(voiede(voie));
-}
-PILOTE_VARIANTES1(eadouble, double, double)
-
-const char* PILOTE_STD nead(int32_t voie) {
-    return nomvoie(voie);
-}
-PILOTE_VARIANTES1(nead, const char*, int32_t)
-
-const char* PILOTE_STD nea(int32_t voie) {
-    return nomvoie(voie);
-}
-PILOTE_VARIANTES1(nea, const char*, int32_t)
-
-const char* PILOTE_STD neadouble(double voie) {
-    return nomvoie(voiede(voie));
-}
-PILOTE_VARIANTES1(neadouble, const char*, double)
-
-const char* PILOTE_STD titre(void) {
+const char* titre() {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
     attendbalayage(e, verrou);
     return repond(e, "sigrok (" + nombre(e.nappareils) +
                          (e.nappareils > 1 ? " appareils)" : " appareil)"));
 }
-PILOTE_VARIANTES0(titre, const char*)
 
-const char* PILOTE_STD detail(void) {
+const char* detail() {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
     attendbalayage(e, verrou);
     return repond(e, e.detail.empty() ? "libsigrok : recherche des appareils en cours" : e.detail);
 }
-PILOTE_VARIANTES0(detail, const char*)
 
 // Reads the configuration again and rescans; answers what was found. Devices already found
 // keep their channel numbers.
-const char* PILOTE_STD calibration(const char* argument) {
+const char* calibration(const char* argument) {
     (void)argument;
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
@@ -593,6 +509,5 @@ const char* PILOTE_STD calibration(const char* argument) {
         if (v.present) r += " ; " + v.nom;
     return repond(e, r);
 }
-PILOTE_VARIANTES1(calibration, const char*, const char*)
 
-} // extern "C"
+} // namespace instrument

@@ -1,11 +1,12 @@
 // Helpers shared by the instrument tests.
 #pragma once
 
+#include "dossier.h"
+
 #include <dirent.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -32,11 +33,8 @@ template <class F> bool attends(F condition, std::chrono::milliseconds delai) {
 
 // An empty configuration folder, so that the machine's own configuration files play no part.
 inline std::string configurationvide() {
-    static const std::string dossier = [] {
-        std::string modele =
-            (std::filesystem::temp_directory_path() / "tavrilog-instruments-XXXXXX").string();
-        return std::string(mkdtemp(modele.data()));
-    }();
-    setenv("XDG_CONFIG_HOME", dossier.c_str(), 1);
-    return dossier;
+    static const essai::Dossier dossier("tavrilog-instruments");
+    const std::string chemin = dossier.racine().string();
+    setenv("XDG_CONFIG_HOME", chemin.c_str(), 1);
+    return chemin;
 }

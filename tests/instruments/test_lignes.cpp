@@ -1,5 +1,6 @@
-// The text side of serialprobe: lines as boards print them, channels they name, number texts.
+// The text side of serialprobe: lines as boards print them, and the channels they name.
 #include "ligne.h"
+#include "nombres.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using namespace serie;
 std::string montre(const std::vector<Champ>& champs) {
     std::string s;
     for (const Champ& c : champs)
-        s += (s.empty() ? "" : "|") + c.etiquette + "=" + textenombre(c.valeur);
+        s += (s.empty() ? "" : "|") + c.etiquette + "=" + textevaleur(c.valeur);
     return s;
 }
 
@@ -61,7 +62,7 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     const auto noms = [&] {
         std::string s;
         for (const Voie& v : voies)
-            s += (s.empty() ? "" : "|") + v.nom + "=" + textenombre(v.valeur);
+            s += (s.empty() ? "" : "|") + v.nom + "=" + textevaleur(v.valeur);
         return s;
     };
     ligne("temp:21.5,hum:40");
@@ -91,26 +92,6 @@ TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
     ajoute("890\n5\n\n");
     ajoute("1234567890123456\n");
     EXPECT_EQ(lignes, (std::vector<std::string>{"1,2", "3,4", "5", "", "1234567890123456"}));
-}
-
-TEST(Textenombre, ProgramsValueText) {
-    const struct {
-        double valeur;
-        const char* texte;
-    } cas[] = {
-        {0, "0"},
-        {2.5, "2.5"},
-        {-0.125, "-0.125"},
-        {1.0 / 3, "0.333333333333333"},
-        {1e-5, "0.00001"},
-        {1.5e-7, "1.5E-7"},
-        {123456789012345, "123456789012345"},
-        {2e15, "2E15"},
-        {100, "100"},
-        {NAN, "NAN"},
-    };
-    for (const auto& c : cas)
-        EXPECT_EQ(textenombre(c.valeur), c.texte) << c.texte;
 }
 
 } // namespace

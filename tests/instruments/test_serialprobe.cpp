@@ -1,16 +1,12 @@
 // serialprobe.so loaded by dlopen and fed by the test through a pseudo-terminal pair, as a board
 // would print its readings on a USB serial port.
+#include "carte.h"
 #include "outils.h"
 #include "pilote.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <string>
@@ -20,42 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The board's end of a pseudo-terminal pair; the library opens the other end by its path.
-struct Carte {
-    Carte() {
-        termios brut{};
-        cfmakeraw(&brut);
-        char nom[256];
-        int esclave = -1;
-        if (openpty(&maitre, &esclave, nom, &brut, nullptr) != 0) return;
-        port = nom;
-        close(esclave);
-        fcntl(maitre, F_SETFL, fcntl(maitre, F_GETFL) | O_NONBLOCK);
-    }
-    ~Carte() { ferme(); }
-    void ecris(const std::string& texte) const {
-        ASSERT_EQ(write(maitre, texte.data(), texte.size()), static_cast<ssize_t>(texte.size()));
-    }
-    // What the library wrote to the board, until `fin` is in it (500 ms at most).
-    std::string lis(const std::string& fin) {
-        attends(
-            [&] {
-                char t[256];
-                for (ssize_t n; (n = read(maitre, t, sizeof t)) > 0;)
-                    recu.append(t, static_cast<std::size_t>(n));
-                return recu.find(fin) != std::string::npos;
-            },
-            500ms);
-        return recu;
-    }
-    void ferme() {
-        if (maitre >= 0) close(maitre);
-        maitre = -1;
-    }
-    int maitre = -1;
-    std::string port;
-    std::string recu;
-};
+using essai::Carte;
 
 // The library's entry points, looked up by their "std" names as the program does.
 struct Serialprobe {
@@ -109,39 +70,39 @@ TEST(Serialprobe, ReadsABoardsLinesAndWritesItsOutputs) {
     const int fils = nombrefils();
     {
         Carte carte;
-        ASSERT_FALSE(carte.port.empty());
-        setenv("SERIALPROBE_PORT", carte.port.c_str(), 1);
+        ASSERT_FALSE(carte.port().empty());
+        setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
         setenv("SERIALPROBE_BAUD", "115200", 1);
         Serialprobe s;
         ASSERT_NE(s.handle, nullptr) << dlerror();
         EXPECT_STREQ(s.titre(), "serie");
 
-        carte.ecris("temp:21.5,hum:40\n");
+        ASSERT_TRUE(carte.ecris("temp:21.5,hum:40\n"));
         EXPECT_EQ(s.voies(), (Noms{"temp", "hum"}));
         EXPECT_EQ(s.valeur(0), 21.5);
         EXPECT_EQ(s.valeur(1), 40);
         EXPECT_TRUE(std::isnan(s.valeur(2)));
         const std::string detail = s.detail();
-        EXPECT_NE(detail.find(carte.port), std::string::npos) << detail;
+        EXPECT_NE(detail.find(carte.port()), std::string::npos) << detail;
         EXPECT_NE(detail.find("115200"), std::string::npos) << detail;
         EXPECT_NE(detail.find("ouvert"), std::string::npos) << detail;
 
         // Labels in another order and a third, unlabelled field: the list grows at its end.
-        carte.ecris("hum=41;temp=22;3.5\r\n");
+        ASSERT_TRUE(carte.ecris("hum=41;temp=22;3.5\r\n"));
         EXPECT_TRUE(attends([&] { return s.valeur(2) == 3.5; }, 2s));
         EXPECT_EQ(s.voies(), (Noms{"temp", "hum", "valeur 3"}));
         EXPECT_EQ(s.valeur(0), 22);
 
         // A line in two writes, then garbage and an overlong line between good ones.
-        carte.ecris("temp:2");
+        ASSERT_TRUE(carte.ecris("temp:2"));
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(s.valeur(0), 22) << "half a line is not a reading";
-        carte.ecris("3.5\n");
+        ASSERT_TRUE(carte.ecris("3.5\n"));
         EXPECT_TRUE(attends([&] { return s.valeur(0) == 23.5; }, 2s));
         std::string longue = "temp:99";
         while (longue.size() <= 4096)
             longue += ",1";
-        carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\n1,2,3,4\n");
+        ASSERT_TRUE(carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\n1,2,3,4\n"));
         EXPECT_TRUE(attends([&] { return s.voies().size() == 4; }, 2s));
         EXPECT_EQ(s.valeur(0), 1) << "the overlong line was dropped, the good one after read";
         EXPECT_EQ(s.valeur(3), 4);
@@ -177,14 +138,14 @@ TEST(Serialprobe, ReadsABoardsLinesAndWritesItsOutputs) {
 TEST(Serialprobe, CalibrationReopensThePort) {
     configurationvide();
     Carte carte;
-    setenv("SERIALPROBE_PORT", carte.port.c_str(), 1);
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
     unsetenv("SERIALPROBE_BAUD");
     Serialprobe s;
     ASSERT_NE(s.handle, nullptr) << dlerror();
-    carte.ecris("x1:1 x2:2\n");
+    ASSERT_TRUE(carte.ecris("x1:1 x2:2\n"));
     EXPECT_EQ(s.voies(), (Noms{"x1", "x2"}));
     EXPECT_NE(std::string(s.detail()).find(" 9600 "), std::string::npos) << s.detail();
-    carte.ecris("x1:5 x2:6 x3:7\n");
+    ASSERT_TRUE(carte.ecris("x1:5 x2:6 x3:7\n"));
     EXPECT_STREQ(s.calibration("qlsj"), "x1 ; x2 ; x3");
 }
 
@@ -207,12 +168,12 @@ TEST(Serialprobe, NoPortAnswersEmptyListQuickly) {
 TEST(Serialprobe, LoadsAndUnloadsRepeatedly) {
     configurationvide();
     Carte carte;
-    setenv("SERIALPROBE_PORT", carte.port.c_str(), 1);
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
     const int fils = nombrefils();
     for (int i = 0; i < 10; ++i) {
         Serialprobe s;
         ASSERT_NE(s.handle, nullptr) << dlerror();
-        carte.ecris("v:" + std::to_string(i) + "\n");
+        ASSERT_TRUE(carte.ecris("v:" + std::to_string(i) + "\n"));
         ASSERT_TRUE(attends([&] { return s.valeur(0) == i; }, 2s)) << i;
     }
     EXPECT_EQ(nombrefils(), fils);

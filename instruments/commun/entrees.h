@@ -1,0 +1,18 @@
+// The entry points every instrument library has: the analog inputs, their names, the title, the
+// detail and the calibration, in their plain, "c" and "std" forms. entrees.cpp defines them once
+// and is compiled into each library; each library defines the functions below, which they call.
+#pragma once
+
+#include <cstdint>
+
+namespace instrument {
+
+// The latest value of analog input `voie`, NaN when there is none.
+double valeur(int32_t voie);
+// The name of analog input `voie`, the empty text past the last one.
+const char* nomvoie(int32_t voie);
+const char* titre();
+const char* detail();
+const char* calibration(const char* argument);
+
+} // namespace instrument
