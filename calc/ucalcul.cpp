@@ -19,6 +19,7 @@
 #include <memory_resource>
 #include <stdexcept>
 
+#include "caracteres.h"
 #include "nombres.h"
 #include "textecalcul.h"
 
@@ -48,9 +49,6 @@ long double verifie(long double r) {
     return r;
 }
 
-bool chiffre(char c) {
-    return c >= '0' && c <= '9';
-}
 bool signe(char c) {
     return c == '+' || c == '-';
 }
