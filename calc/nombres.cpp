@@ -1,5 +1,9 @@
 #include "nombres.h"
 
+#include "caracteres.h"
+
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -15,88 +19,10 @@ namespace {
 
 char separateur = '.';
 
-bool blanc(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view sansblancs(std::string_view t, bool debut, bool fin) {
-    while (debut && !t.empty() && blanc(t.front()))
-        t.remove_prefix(1);
-    while (fin && !t.empty() && blanc(t.back()))
-        t.remove_suffix(1);
-    return t;
-}
-
-bool chiffre(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Reads a decimal number: an optional sign, digits with at most one decimal mark (a character
-// for which `marque` answers true), at least one digit, an optional exponent, nothing else.
-// Answers false when the text has another form or its value is beyond the double range.
-//
-// Most numbers in files have at most 15 significant digits and a small exponent: the digits are
-// then exact in a double and so is the power of ten, and one multiplication or division rounds
-// correctly. Anything else goes through std::from_chars, which is exact too.
-template <class Marque> bool litdecimal(std::string_view t, Marque marque, double& valeur) {
-    static constexpr double puissances[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const std::size_t n = t.size();
-    std::size_t i = 0;
-    const bool negatif = i < n && t[i] == '-';
-    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-    std::uint64_t mantisse = 0;
-    int significatifs = 0, decimales = 0, chiffres = 0;
-    bool exact = true;
-    const auto chiffrelu = [&](char c, bool apresmarque) {
-        ++chiffres;
-        if (mantisse == 0 && c == '0') {
-            decimales += apresmarque;
-        } else if (significatifs < 15) {
-            mantisse = mantisse * 10 + static_cast<std::uint64_t>(c - '0');
-            ++significatifs;
-            decimales += apresmarque;
-        } else {
-            exact = false;
-        }
-    };
-    while (i < n && chiffre(t[i]))
-        chiffrelu(t[i++], false);
-    std::size_t positionmarque = n;
-    if (i < n && marque(t[i])) {
-        positionmarque = i++;
-        while (i < n && chiffre(t[i]))
-            chiffrelu(t[i++], true);
-    }
-    if (chiffres == 0) return false;
-    int exposant = 0;
-    if (i < n && (t[i] == 'E' || t[i] == 'e')) {
-        ++i;
-        const bool exposantnegatif = i < n && t[i] == '-';
-        if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
-        const std::size_t debut = i;
-        while (i < n && chiffre(t[i])) {
-            if (exposant < 100000) exposant = exposant * 10 + (t[i] - '0');
-            ++i;
-        }
-        if (i == debut) return false;
-        if (exposantnegatif) exposant = -exposant;
-    }
-    if (i != n) return false;
-
-    const int puissance = exposant - decimales;
-    if (exact && puissance >= -22 && puissance <= 22) {
-        double v = static_cast<double>(mantisse);
-        v = puissance < 0 ? v / puissances[-puissance] : v * puissances[puissance];
-        valeur = negatif ? -v : v;
-        return true;
-    }
-    // The exact reader wants '.' as the mark and no '+'.
-    std::string texte(t.substr(t.front() == '+' ? 1 : 0));
-    if (positionmarque != n) texte[positionmarque - (t.front() == '+' ? 1 : 0)] = '.';
-    const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), valeur);
-    return erreur == std::errc() && fin == texte.data() + texte.size() && std::isfinite(valeur);
+// Whether the whole of `t` is one number as litdecimal reads it.
+bool litexact(std::string_view t, char marque, double& valeur) {
+    return !t.empty() &&
+           litdecimal(t.data(), t.data() + t.size(), marque, valeur) == t.data() + t.size();
 }
 
 std::invalid_argument reelinvalide(std::string_view t) {
@@ -218,7 +144,9 @@ std::string textereelconfig(double valeur) {
 }
 
 int lireentier(std::string_view texte) {
-    const std::string_view t = sansblancs(texte, true, false);
+    std::string_view t = texte;
+    while (!t.empty() && blanc(t.front()))
+        t.remove_prefix(1);
     std::size_t i = 0;
     const bool negatif = !t.empty() && t[0] == '-';
     if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
@@ -233,24 +161,49 @@ int lireentier(std::string_view texte) {
     throw std::invalid_argument("\"" + std::string(texte) + "\" is an invalid integer");
 }
 
+const char* litdecimal(const char* p, const char* const fin, char marque, double& valeur) {
+    // fast_float reads a '-' but not a '+', and reads "inf", "nan" and "infinity", which are not
+    // numbers here: a digit or the mark must follow the sign.
+    const char* q = p;
+    if (q != fin && *q == '+')
+        p = ++q;
+    else if (q != fin && *q == '-')
+        ++q;
+    if (q == fin || !(chiffre(*q) || *q == marque)) return nullptr;
+    double v = 0;
+    const auto r = fast_float::from_chars_advanced(
+        p, fin, v, fast_float::parse_options{fast_float::chars_format::general, marque});
+    if (r.ec != std::errc() || std::isinf(v)) return nullptr;
+    // Beyond the range at the small end too: fast_float rounds to 0 what std::from_chars refuses.
+    if (v == 0)
+        for (const char* c = q; c != r.ptr && *c != 'e' && *c != 'E'; ++c)
+            if (*c >= '1' && *c <= '9') return nullptr;
+    valeur = v;
+    return r.ptr;
+}
+
+bool litchampreel(std::string_view texte, double& valeur) {
+    const std::string_view t = sanscontroles(texte);
+    if (t.empty()) return false;
+    const char* const fin = t.data() + t.size();
+    double v = 0;
+    // A comma reads as a point: read again with it as the mark when the text holds one.
+    if (litdecimal(t.data(), fin, '.', v) != fin &&
+        !(t.find(',') != std::string_view::npos && litdecimal(t.data(), fin, ',', v) == fin))
+        return false;
+    valeur = v;
+    return true;
+}
+
 double lirereel(std::string_view texte) {
     double valeur = 0;
-    if (!litdecimal(
-            sansblancs(texte, true, true), [](char c) { return c == separateur; }, valeur))
-        throw reelinvalide(texte);
+    if (!litexact(sansblancs(texte), separateur, valeur)) throw reelinvalide(texte);
     return valeur;
 }
 
 double lirereeldonnees(std::string_view texte) {
-    std::string_view t = texte;
-    while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ')
-        t.remove_prefix(1);
-    while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ')
-        t.remove_suffix(1);
-    // A comma reads as a point, so either is the decimal mark (and only one of them).
     double valeur = 0;
-    if (!litdecimal(
-            t, [](char c) { return c == '.' || c == ','; }, valeur)) {
+    if (!litchampreel(texte, valeur)) {
         std::string converti(texte);
         for (char& c : converti)
             if (c == ',') c = '.';

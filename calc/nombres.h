@@ -48,3 +48,13 @@ double lirereel(std::string_view texte);
 // both ends are ignored, an optional sign, digits with at most one '.', an optional exponent.
 // Throws std::invalid_argument("\"<converted text>\" is an invalid float").
 double lirereeldonnees(std::string_view texte);
+// The same without the message: answers false, leaving `valeur` as it was, for a text that is
+// not such a number. The one number reader of data files' fields, in every path of the reader.
+bool litchampreel(std::string_view texte, double& valeur);
+
+// The number that starts at `debut`: an optional sign, digits with at most one decimal mark
+// `marque` (at least one digit in all), an optional exponent ('E' or 'e', an optional sign,
+// digits). Answers where it ends (what follows is the caller's to judge), or null when no
+// number starts there or its value is beyond the double range (an infinity, or a nonzero value
+// that would round to 0). Correctly rounded, as std::from_chars reads; blind to the C locale.
+const char* litdecimal(const char* debut, const char* fin, char marque, double& valeur);

@@ -1,5 +1,7 @@
 #include "textecalcul.h"
 
+#include "caracteres.h"
+
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -13,10 +15,6 @@ static_assert(sizeof(long double) > sizeof(double),
               "the evaluator works in extended precision and needs a wider long double");
 
 namespace {
-
-bool chiffre(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Powers of ten that a long double holds exactly: 10^k = 2^k * 5^k and 5^27 < 2^64.
 constexpr int puissancemax = 27;
@@ -160,7 +158,7 @@ long double litnombre(std::string_view texte) {
     if (texte.size() >= 256) return 0;
     const std::size_t n = texte.size();
     std::size_t i = 0;
-    while (i < n && (texte[i] == ' ' || texte[i] == '\t'))
+    while (i < n && blanc(texte[i]))
         ++i;
     bool negatif = false;
     if (i < n && (texte[i] == '+' || texte[i] == '-')) {

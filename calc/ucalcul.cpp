@@ -7,8 +7,8 @@
 // every intermediate value is rounded to nine decimals and a number written directly before a
 // bracket group joins its digits: 2(3) is 23. A character a pass does not know ends that pass;
 // what was built before it is used. All arithmetic is done in long double (x87 extended).
-// Most texts never need the text itself: a direct evaluation gives the same value, bit for bit,
-// and hands over to the passes for the others.
+// Most texts never need the text itself: a direct evaluation (calculdirect.cpp) gives the same
+// value, bit for bit, and hands over to the passes for the others.
 
 #include "ucalcul.h"
 
@@ -19,61 +19,20 @@
 #include <memory_resource>
 #include <stdexcept>
 
+#include "arithmetique.h"
+#include "calculdirect.h"
 #include "nombres.h"
 #include "textecalcul.h"
 
 namespace {
 
-constexpr long double pi = 3.141592653589793238462643383279502884L;
-// The divisor of the decimal logarithm: this ten-digit value, not ln 10 at full precision.
-constexpr long double diviseurlog = 2.302585093L;
+using namespace calcul;
+
 constexpr double crochetsmanquants = -777;
 // Users nest a handful of brackets; the bound keeps a hostile text from exhausting the stack.
 constexpr int profondeurmax = 256;
 
-[[noreturn]] void divisionparzero() {
-    throw std::domain_error("Division by zero");
-}
-[[noreturn]] void operationinvalide() {
-    throw std::domain_error("Invalid floating point operation");
-}
-[[noreturn]] void depassement() {
-    throw std::overflow_error("Floating point overflow");
-}
-
-// Turns a NaN or an infinity into the fault it stands for.
-long double verifie(long double r) {
-    if (std::isnan(r)) operationinvalide();
-    if (std::isinf(r)) depassement();
-    return r;
-}
-
-bool chiffre(char c) {
-    return c >= '0' && c <= '9';
-}
-bool signe(char c) {
-    return c == '+' || c == '-';
-}
-bool debutnombre(char c) {
-    return chiffre(c) || c == '.';
-}
-
 // ---- Scanning helpers. Each one stops at the ends of its text. ----
-
-// End of the number token that starts at `i`: digits, '.', 'E', and a sign right after an 'E'.
-std::size_t finnombre(std::string_view t, std::size_t i) {
-    while (i < t.size()) {
-        if (debutnombre(t[i])) {
-            ++i;
-        } else if (t[i] == 'E') {
-            ++i;
-            if (i < t.size() && signe(t[i])) ++i;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
 
 // Start of the number that ends just before `fin`, read leftwards. A sign in front of it belongs
 // to it only at the start of the text or after one of * + - /, so 3*-2 and -2 keep their sign
@@ -92,16 +51,6 @@ std::size_t debutoperande(std::string_view t, std::size_t fin) {
         if (d == 1 || avant == '*' || avant == '+' || avant == '-' || avant == '/') --d;
     }
     return d;
-}
-
-// Position of the ')' that closes the '(' at `ouvrante`, or npos when the text ends first.
-std::size_t fermante(std::string_view t, std::size_t ouvrante) {
-    int profondeur = 0;
-    for (std::size_t i = ouvrante; i < t.size(); ++i) {
-        if (t[i] == '(') ++profondeur;
-        if (t[i] == ')' && --profondeur == 0) return i;
-    }
-    return std::string_view::npos;
 }
 
 // Position of the '(' that opens the ')' at `fermante`, or npos when the text starts first.
@@ -146,86 +95,6 @@ struct Contexte {
 void ajoute(Texte& texte, long double valeur) {
     char tampon[tailleneuf];
     texte.append(tampon, ecritneuf(tampon, valeur));
-}
-
-// ---- The arithmetic, with its faults made explicit. ----
-
-long double factorielle(long double x) {
-    if (x < 0) divisionparzero();
-    // 1754! is the last factorial within the extended range.
-    if (x >= 1755) depassement();
-    const auto n = static_cast<unsigned>(x);
-    long double produit = 1;
-    for (unsigned k = 2; k <= n; ++k)
-        produit *= k;
-    return produit;
-}
-
-long double puissance(long double base, long double exposant) {
-    if (base == 0) {
-        if (exposant < 0) divisionparzero();
-        return exposant > 0 ? 0 : 1;
-    }
-    if (base < 0) {
-        // A negative base takes whole exponents only; the sign follows the exponent's parity.
-        if (std::trunc(exposant) != exposant) operationinvalide();
-        const long double grandeur = verifie(std::pow(-base, exposant));
-        return std::fmod(exposant, 2.0L) != 0 ? -grandeur : grandeur;
-    }
-    return verifie(std::pow(base, exposant));
-}
-
-long double logarithme(long double x) {
-    if (x == 0) divisionparzero();
-    if (x < 0) operationinvalide();
-    return std::log(x);
-}
-
-long double arc(long double x, bool cosinus) {
-    if (x < -1 || x > 1) operationinvalide();
-    return cosinus ? std::acos(x) : std::asin(x);
-}
-
-long double quotient(long double dividende, long double diviseur) {
-    if (diviseur == 0) divisionparzero();
-    return verifie(dividende / diviseur);
-}
-
-struct Fonction {
-    std::string_view nom;
-    long double (*calcul)(long double);
-};
-
-// In the order the names are tried (LOG before LN).
-constexpr Fonction fonctions[] = {
-    {"ATAN", [](long double x) { return std::atan(x); }},
-    {"ACOS", [](long double x) { return arc(x, true); }},
-    {"ASIN", [](long double x) { return arc(x, false); }},
-    {"ABS", [](long double x) { return std::fabs(x); }},
-    {"SIN", [](long double x) { return std::sin(x); }},
-    {"SQRT",
-     [](long double x) {
-         if (x < 0) operationinvalide();
-         return std::sqrt(x);
-     }},
-    {"COS", [](long double x) { return std::cos(x); }},
-    {"COT", [](long double x) { return quotient(std::cos(x), std::sin(x)); }},
-    {"LOG", [](long double x) { return logarithme(x) / diviseurlog; }},
-    {"LN", [](long double x) { return logarithme(x); }},
-    {"TAN", [](long double x) { return quotient(std::sin(x), std::cos(x)); }},
-    {"INT", [](long double x) { return std::trunc(x); }},
-    {"EXP", [](long double x) { return verifie(std::exp(x)); }},
-};
-
-// The function whose name starts at `i` and is followed directly by "(", or null.
-const Fonction* fonctionen(std::string_view t, std::size_t i) {
-    for (const Fonction& f : fonctions) {
-        if (t[i] != f.nom[0]) continue;
-        const std::size_t parenthese = i + f.nom.size();
-        if (parenthese < t.size() && t[parenthese] == '(' && t.substr(i, f.nom.size()) == f.nom)
-            return &f;
-    }
-    return nullptr;
 }
 
 // ---- The passes. ----
@@ -428,198 +297,6 @@ long double evalue3(std::string_view texte, Contexte ctx) {
     return passe4(passe3(texte, ctx));
 }
 
-// ---- The direct evaluation. ----
-//
-// When every number of a text stands between operators, the passes come down to a precedence
-// parse in which each value they would write and read again is rounded by arrondineuf instead.
-// The parse keeps the signs in front of each number as pass 3 sees them, the '-' of a negative
-// written value included, because a sign taken into a product is not the same as a sign left to
-// the sums (-0 is written as 0). Where the text itself changes the meaning it gives up: a number
-// joined to a group, a function, PI or another number; a sign in front of the base of "!" or
-// "^" that pass 2 might take into it; a number token ending in a sign; a character that ends a
-// pass; a group the text ends inside; any fault (the passes find the one they meet first).
-
-struct Abandon {};
-
-[[noreturn]] void abandonne() {
-    throw Abandon{};
-}
-
-// Deeper texts are rare; the passes handle them and their nesting fault.
-constexpr int profondeurdirecte = 200;
-
-// What passes 1 and 2 leave in the text for one operand: a number token of the expression (its
-// value as read), a written value (before its writing), or a bracket group left to pass 3.
-struct Unite {
-    enum class Genre { jeton, valeur, groupe } genre;
-    long double nombre = 0;
-    std::size_t debut = 0, fin = 0; // the content of a group
-};
-
-// A character that ends an operand in the text of pass 2: a sign after it is an operator.
-bool finoperande(char c) {
-    return chiffre(c) || c == '.' || c == ')' || c == '!' || c == 'I';
-}
-
-// One number of pass 3's text, with the run of signs written in front of it.
-struct Terme {
-    char signes[16];
-    int nombre = 0;
-    long double grandeur = 0; // the number read without its signs
-    bool premier = false;     // at the start of the text
-
-    void ajoutesigne(char c) {
-        if (nombre == static_cast<int>(sizeof signes)) abandonne();
-        signes[nombre++] = c;
-    }
-    // A value as its text stands: a '-' for a negative value, then its nine-decimal digits.
-    void place(long double v) {
-        if (v < 0) ajoutesigne('-');
-        grandeur = arrondineuf(std::fabs(v));
-    }
-};
-
-class Direct {
-public:
-    explicit Direct(std::string_view texte) : t(texte) {}
-
-    // The value of t[a, b) evaluated as a text of its own, as the passes give it.
-    long double evalue(std::size_t a, std::size_t b, int profondeur) const {
-        if (profondeur > profondeurdirecte) abandonne();
-        long double total = 0;
-        bool premier = true;
-        std::size_t i = a;
-        while (i < b) {
-            Terme terme;
-            terme.premier = premier;
-            for (; i < b && signe(t[i]); ++i)
-                terme.ajoutesigne(t[i]);
-            const Unite u = unite(i, a, b, profondeur);
-            if (u.genre == Unite::Genre::jeton)
-                terme.grandeur = u.nombre;
-            else
-                terme.place(u.genre == Unite::Genre::valeur
-                                ? u.nombre
-                                : evalue(u.debut, u.fin, profondeur + 1));
-            // Pass 3: products and quotients, the left operand taken from the text built so
-            // far with the sign pass 3 takes into it.
-            while (i < b && (t[i] == '*' || t[i] == '/')) {
-                const char operateur = t[i++];
-                long double sens = 1;
-                for (; i < b && signe(t[i]); ++i)
-                    if (t[i] == '-') sens = -sens;
-                const Unite d = unite(i, a, b, profondeur);
-                long double droite = 0;
-                if (d.genre == Unite::Genre::jeton) {
-                    droite = d.nombre;
-                } else if (d.genre == Unite::Genre::valeur) {
-                    if (d.nombre < 0) sens = -sens;
-                    droite = arrondineuf(std::fabs(d.nombre));
-                } else {
-                    droite = evalue(d.debut, d.fin, profondeur + 1);
-                }
-                long double gauche = terme.grandeur;
-                if (terme.nombre > 0 && (terme.premier || terme.nombre >= 2) &&
-                    terme.signes[--terme.nombre] == '-')
-                    gauche = -gauche;
-                gauche = sens * gauche;
-                terme.place(operateur == '*' ? verifie(gauche * droite) : quotient(gauche, droite));
-            }
-            // Pass 4: the first number with all its signs, then each one after the operator
-            // that starts its run of signs.
-            long double sens = 1;
-            for (int k = premier ? 0 : 1; k < terme.nombre; ++k)
-                if (terme.signes[k] == '-') sens = -sens;
-            const long double valeur = sens * terme.grandeur;
-            if (premier)
-                total = valeur;
-            else if (terme.nombre == 0)
-                abandonne();
-            else
-                total = verifie(terme.signes[0] == '+' ? total + valeur : total - valeur);
-            premier = false;
-            if (i < b && !signe(t[i])) abandonne();
-        }
-        return total;
-    }
-
-private:
-    // A primary with its factorials and its power, as pass 2 leaves it.
-    Unite unite(std::size_t& i, std::size_t a, std::size_t b, int profondeur) const {
-        const std::size_t debut = i;
-        const Unite p = primaire(i, b, profondeur);
-        unsigned fois = 0;
-        for (; i < b && t[i] == '!'; ++i)
-            ++fois;
-        const bool exposee = i < b && t[i] == '^';
-        if (fois == 0 && !exposee) return p;
-
-        long double base = 0;
-        if (p.genre == Unite::Genre::groupe) {
-            base = evalue(p.debut, p.fin, profondeur + 1);
-        } else {
-            if (debut > a && signe(t[debut - 1]) && !(debut - 1 > a && finoperande(t[debut - 2])))
-                abandonne();
-            if (p.genre == Unite::Genre::valeur && p.nombre < 0) abandonne();
-            base = p.genre == Unite::Genre::jeton ? p.nombre : arrondineuf(std::fabs(p.nombre));
-        }
-        for (unsigned k = 0; k < fois; ++k)
-            base = factorielle(base);
-        if (!exposee) return {Unite::Genre::valeur, base};
-
-        ++i;
-        long double sens = 1;
-        for (; i < b && signe(t[i]); ++i)
-            if (t[i] == '-') sens = -sens;
-        const Unite e = unite(i, a, b, profondeur);
-        long double exposant = 0;
-        if (e.genre == Unite::Genre::jeton) {
-            exposant = e.nombre;
-        } else if (e.genre == Unite::Genre::valeur) {
-            if (e.nombre < 0) sens = -sens;
-            exposant = arrondineuf(std::fabs(e.nombre));
-        } else {
-            exposant = evalue(e.debut, e.fin, profondeur + 1);
-        }
-        return {Unite::Genre::valeur, puissance(base, sens * exposant)};
-    }
-
-    // A number token, a bracket group, PI or a function call.
-    Unite primaire(std::size_t& i, std::size_t b, int profondeur) const {
-        if (i >= b) abandonne();
-        const char c = t[i];
-        if (debutnombre(c)) {
-            const std::size_t fin = finnombre(t, i);
-            if (signe(t[fin - 1])) abandonne();
-            const long double v = litchiffres(t.substr(i, fin - i));
-            i = fin;
-            return {Unite::Genre::jeton, v};
-        }
-        if (c == '(') {
-            const std::size_t fin = fermante(t, i);
-            if (fin == std::string_view::npos || fin >= b) abandonne();
-            const Unite g{Unite::Genre::groupe, 0, i + 1, fin};
-            i = fin + 1;
-            return g;
-        }
-        if (c == 'P' && i + 1 < b && t[i + 1] == 'I') {
-            i += 2;
-            return {Unite::Genre::valeur, pi};
-        }
-        if (const Fonction* f = fonctionen(t, i)) {
-            const std::size_t debut = i + f->nom.size();
-            const std::size_t fin = fermante(t, debut);
-            if (fin == std::string_view::npos || fin >= b) abandonne();
-            const long double x = evalue(debut + 1, fin, profondeur + 1);
-            i = fin + 1;
-            return {Unite::Genre::valeur, verifie(f->calcul(x))};
-        }
-        abandonne();
-    }
-
-    std::string_view t;
-};
-
 void versortiestandard(std::string_view ligne) {
     std::fwrite(ligne.data(), 1, ligne.size(), stdout);
     std::fputc('\n', stdout);
@@ -695,13 +372,9 @@ double calcule(std::string_view expression) {
     }
     if (longueur == 0) court[longueur++] = '0';
     if (longueur <= taillecourte) {
-        try {
-            const double direct =
-                static_cast<double>(Direct({court, longueur}).evalue(0, longueur, 0));
-            if (!std::isinf(direct)) return direct;
-        } catch (...) {
-            // The passes below give the value or the fault.
-        }
+        // The passes below give the value or the fault when the direct evaluation gives up.
+        double direct = 0;
+        if (calcul::evaluedirecte({court, longueur}, direct) && !std::isinf(direct)) return direct;
     }
 
     alignas(std::max_align_t) char tampon[4096];

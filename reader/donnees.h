@@ -2,9 +2,17 @@
 // ';', ',' or runs of blanks, with a decimal point or a decimal comma, with or without a title
 // line (and a line of units under it), numbers or titles in double quotes, a time column of
 // numbers or of dates and times. No window needed.
+//
+// The reader ties its pieces: lignesfichier.h gives the lines, champs.h splits them into fields,
+// valeurs.h reads their numbers, instants.h their dates and times, titres.h the titles and
+// units of the head.
 #pragma once
 
+#include "champs.h"
+#include "instants.h"
+#include "lignesfichier.h"
 #include "tableau.h"
+#include "titres.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,23 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The separator of a file, chosen from its first line: tab, else ';', else ','.
-char separateurdonnees(std::string_view premiereligne);
-// Whether a first line is a title line: it holds an ASCII letter other than E (any case).
-bool lignetitre(std::string_view premiereligne);
-
-// A date and time read from a data file: whole seconds since 1970-01-01 00:00 (UTC when the text
-// gives an offset or "Z", the time as written otherwise) and the fraction of a second.
-struct Instant {
-    std::int64_t secondes = 0;
-    double fraction = 0;
-};
-// Reads a date-time at the start of `texte`: ISO 8601 ("2026-12-16", "2026-12-16 10:00",
-// "2026-12-16T10:00:00.250", followed or not by "Z", "+01:00", "+0100" or "+01") or day first
-// ("16/12/2026", "16/12/2026 10:00", "16/12/2026 10:00:00,5"). Answers how many bytes it took
-// (0 when `texte` does not start with one).
-std::size_t litinstant(std::string_view texte, Instant& instant);
 
 // A data row that was skipped because one of its fields could not be read.
 struct Rangsaute {
@@ -107,9 +98,9 @@ public:
         return avance(puits, octets);
     }
     void litout(Tableau& tableau) { avance(tableau, static_cast<std::size_t>(-1)); }
-    bool fini() const { return !fichier && position >= tampon.size(); }
-    std::size_t lus() const { return consommes + position; }
-    std::size_t total() const { return taille; }
+    bool fini() const { return lignes.fini(); }
+    std::size_t lus() const { return lignes.lus(); }
+    std::size_t total() const { return lignes.total(); }
     // The number of the last line read, from 1.
     std::size_t ligne() const { return numeroligne; }
 
@@ -134,34 +125,26 @@ public:
     // empty, then " ", `depuis` (the language text) and " " and the origin.
     std::string titreabscisse(std::string_view depuis) const;
 
+    // Reads every row by the general rules, never in one pass (for the test that holds the one
+    // pass to them).
+    void sansraccourci() { raccourci = false; }
+
 private:
-    // Finds the next complete line from `position`, reading more of the file when needed; answers
-    // false at the end of the text. `fin` is where the line ends, `suite` where the next starts.
-    bool lignecomplete(std::size_t& fin, std::size_t& suite);
-    // Appends the file's next piece to the text not yet read; closes the file at its end.
-    void lisplus();
-    void termine();
     // The head: what the first lines are.
     void premiereligne(std::string_view l);
-    bool ligneunites(std::string_view l) const;
     void premierrang(std::string_view l);
     void fixetitres();
     // One data row.
     void rang(Puitsdonnees& puits, std::string_view l);
-    // The same for a row of numbers in the usual form, in one pass; answers false, having done
-    // nothing, for any other row.
+    // The same in one pass, for a row of numbers whose fields all read: the same splitter and
+    // the same number reader without the messages; answers false, having done nothing, for any
+    // other row, which the general reading then reads or names.
     bool rangrapide(Puitsdonnees& puits, std::string_view l);
     // The rows the whole text holds, from the lengths of those read so far.
     std::size_t rangsprevus() const;
     void saute(std::string_view l, std::string message);
 
-    std::string tampon; // the text not yet read starts at `position`
-    std::size_t position = 0;
-    std::size_t consommes = 0; // bytes read before the start of `tampon`
-    std::size_t taille = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier{nullptr, std::fclose};
-    std::string chemin;
-    std::size_t morceau = 0;
+    Lignesfichier lignes;
     std::size_t numeroligne = 0;
 
     enum class Etape { premiere, unites, donnees, rangs } etape = Etape::premiere;
@@ -173,12 +156,14 @@ private:
     std::string titreschoisis[4];
     std::vector<std::size_t> choix{2, 3, 4};
     std::size_t maxcolonne = 4;
-    std::vector<std::string_view> champs; // the fields of a row, beyond the fourth column
-    bool commence = false;                // rows are being read: the columns are fixed
-    std::size_t debutdonnees = 0;         // where the first data line starts in the text
-    std::size_t longueurpremier = 0;      // the first data line's length, its end included
-    std::size_t lignepremier = 0;         // its number
-    bool rapide = false;                  // rows may take rangrapide
+    bool lue[4] = {true, true, true, true}; // which of the first four columns a row reads
+    std::vector<std::string_view> champs;   // the fields of a row, beyond the fourth column
+    bool commence = false;                  // rows are being read: the columns are fixed
+    std::size_t debutdonnees = 0;           // where the first data line starts in the text
+    std::size_t longueurpremier = 0;        // the first data line's length, its end included
+    std::size_t lignepremier = 0;           // its number
+    bool raccourci = true;                  // rows may be read in one pass
+    bool rapide = false;                    // rows may take rangrapide
 
     bool avecdates = false;
     Instant debut;

@@ -167,7 +167,7 @@ TEST(Lirereeldonnees, LenientAboutCommasAndControlCharacters) {
 }
 
 TEST(Lirereeldonnees, RoundsLikeTheExactReader) {
-    // Short texts take a fast path; every text must still read as the exact reader reads it.
+    // Every text reads as the exact reader reads it, the short ones included.
     std::mt19937_64 alea(7);
     std::uniform_int_distribution<int> chiffres(1, 20), exposant(-30, 30), chiffre(0, 9);
     for (int essai = 0; essai < 20000; ++essai) {

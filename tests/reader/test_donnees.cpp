@@ -1,16 +1,16 @@
 // The data-file reader, as a table of file contents.
 #include "donnees.h"
 
+#include "dossier.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -23,25 +23,78 @@ Points points(const Serie& s) {
     return p;
 }
 
-struct Cas {
+struct Forme {
     const char* nom;
     std::string contenu;
     Points p, a, s;
-    const char* erreur = nullptr;         // message of the first skipped row ("*": any message)
-    std::vector<std::string> titres = {}; // x, left, right when a title line
+    std::vector<std::string> titres = {}; // every column's title, time first
+    std::vector<std::pair<std::size_t, std::string>> sautes = {}; // line and message
+    std::vector<std::size_t> choix = {};                          // value columns chosen
+    std::string origine = {};                                     // of a date-time column
 };
+
+// Each shape read from memory, and from a file in pieces small enough to split every line end
+// (a CR LF pair across two pieces included): the points, the titles, the skipped rows.
+void verifie(const std::vector<Forme>& formes) {
+    const essai::Dossier dossier;
+    for (const Forme& f : formes) {
+        const std::string chemin = dossier.ecris("donnees.csv", f.contenu);
+        for (const std::size_t morceau : {std::size_t{0}, std::size_t{1}, std::size_t{2},
+                                          std::size_t{3}, std::size_t{5}, std::size_t{1} << 20}) {
+            const std::string nom =
+                std::string(f.nom) +
+                (morceau ? " (file, pieces of " + std::to_string(morceau) + ")" : "");
+            Tableau t;
+            Lecteurdonnees lecteur =
+                morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(f.contenu);
+            std::vector<std::pair<std::size_t, std::string>> sautes;
+            lecteur.quandsaute(
+                [&](const Rangsaute& r) { sautes.emplace_back(r.ligne, r.message); });
+            EXPECT_NO_THROW(lecteur.entete()) << nom;
+            EXPECT_EQ(lecteur.atitres(), !f.titres.empty()) << nom;
+            if (!f.titres.empty()) {
+                EXPECT_EQ(lecteur.titrescolonnes(), f.titres) << nom;
+            }
+            if (!f.choix.empty()) lecteur.choisitcolonnes(f.choix);
+            EXPECT_NO_THROW(lecteur.litout(t)) << nom;
+            EXPECT_TRUE(lecteur.fini()) << nom;
+            EXPECT_EQ(points(t.clsp), f.p) << nom;
+            EXPECT_EQ(points(t.clsa), f.a) << nom;
+            EXPECT_EQ(points(t.clss), f.s) << nom;
+            EXPECT_EQ(sautes, f.sautes) << nom;
+            EXPECT_EQ(lecteur.bilan().sautes, f.sautes.size()) << nom;
+            if (!f.sautes.empty()) {
+                EXPECT_EQ(lecteur.bilan().premier.ligne, f.sautes[0].first) << nom;
+                EXPECT_EQ(lecteur.bilan().premier.message, f.sautes[0].second) << nom;
+            }
+            if (!f.titres.empty()) {
+                // The bottom, left and right titles follow the chosen columns.
+                const std::vector<std::size_t> choix =
+                    f.choix.empty() ? std::vector<std::size_t>{2, 3} : f.choix;
+                const auto titre = [&](std::size_t k) {
+                    return k < choix.size() && choix[k] <= f.titres.size() ? f.titres[choix[k] - 1]
+                                                                           : std::string();
+                };
+                EXPECT_EQ(lecteur.titrex(), f.titres[0]) << nom;
+                EXPECT_EQ(lecteur.titregauche(), titre(0)) << nom;
+                EXPECT_EQ(lecteur.titredroit(), titre(1)) << nom;
+            }
+            EXPECT_EQ(lecteur.dates(), !f.origine.empty()) << nom;
+            EXPECT_EQ(lecteur.origine(), f.origine) << nom;
+        }
+    }
+}
 
 } // namespace
 
 TEST(Lecteurdonnees, FilesAsTheyCome) {
-    const std::vector<Cas> cas = {
+    verifie({
         {"title line, ';' with decimal commas, CR LF",
          "t;U1;U2;U3\r\n0;1,5;2;3\r\n1;2,5;3;4\r\n",
          {{0, 1.5}, {1, 2.5}},
          {{0, 2}, {1, 3}},
          {{0, 3}, {1, 4}},
-         nullptr,
-         {"t", "U1", "U2"}},
+         {"t", "U1", "U2", "U3"}},
         {"first line is data, ',' separator, no final line end",
          "0,1.5,2\n1,2.5,3",
          {{0, 1.5}, {1, 2.5}},
@@ -58,8 +111,7 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {{1, 2}},
          {},
          {},
-         nullptr,
-         {"x", "y", ""}},
+         {"x", "y"}},
         {"short and empty lines are skipped; a trailing separator ends the line",
          "1;2;\n\n12\n \n3;4;5;6;7\n",
          {{1, 2}, {3, 4}},
@@ -71,67 +123,47 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {{1, 2}, {7, 8}},
          {{1, 3}},
          {},
-         "\"abc\" is an invalid float"},
+         {},
+         {{2, "\"abc\" is an invalid float"}}},
         {"the message quotes the field as converted",
          "1;2;3,5+\n",
          {},
          {},
          {},
-         "\"3.5+\" is an invalid float"},
+         {},
+         {{1, "\"3.5+\" is an invalid float"}}},
         {"a data line without separator has an empty second field",
          "123\n",
          {},
          {},
          {},
-         "\"\" is an invalid float"},
+         {},
+         {{1, "\"\" is an invalid float"}}},
         {"accented letters do not make a title line",
          "\xc9\xe9;1\n",
          {},
          {},
          {},
-         "\"\xc9\xe9\" is an invalid float"},
+         {},
+         {{1, "\"\xc9\xe9\" is an invalid float"}}},
         {"empty file", "", {}, {}, {}},
-        {"binary junk skips its row", std::string("\0\x01\xff;\x7f\0\0\n1;2", 10), {}, {}, {}, "*"},
-    };
-    // Each case read from memory, and from a file in pieces small enough to split every line
-    // end (a CR LF pair across two pieces included).
-    const std::string chemin =
-        (std::filesystem::temp_directory_path() / "tavrilog-donnees.csv").string();
-    for (const Cas& c : cas) {
-        std::ofstream(chemin, std::ios::binary) << c.contenu;
-        for (const std::size_t morceau : {std::size_t{0}, std::size_t{1}, std::size_t{2},
-                                          std::size_t{5}, std::size_t{1} << 20}) {
-            const std::string nom =
-                std::string(c.nom) +
-                (morceau ? " (file, pieces of " + std::to_string(morceau) + ")" : "");
-            Tableau t;
-            Lecteurdonnees lecteur =
-                morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(c.contenu);
-            EXPECT_NO_THROW(lecteur.litout(t)) << nom;
-            EXPECT_EQ(lecteur.bilan().sautes, c.erreur ? 1u : 0u) << nom;
-            if (c.erreur && std::string(c.erreur) != "*") {
-                EXPECT_EQ(lecteur.bilan().premier.message, c.erreur) << nom;
-            }
-            EXPECT_TRUE(lecteur.fini()) << nom;
-            EXPECT_EQ(points(t.clsp), c.p) << nom;
-            EXPECT_EQ(points(t.clsa), c.a) << nom;
-            EXPECT_EQ(points(t.clss), c.s) << nom;
-            EXPECT_EQ(lecteur.atitres(), !c.titres.empty()) << nom;
-            if (!c.titres.empty()) {
-                EXPECT_EQ(lecteur.titrex(), c.titres[0]) << nom;
-                EXPECT_EQ(lecteur.titregauche(), c.titres[1]) << nom;
-                EXPECT_EQ(lecteur.titredroit(), c.titres[2]) << nom;
-            }
-        }
-    }
-    std::filesystem::remove(chemin);
+        {"binary junk skips its row",
+         std::string("\0\x01\xff;\x7f\0\0\n1;2", 10),
+         {},
+         {},
+         {},
+         {},
+         // The message is an exception's text, which ends at the field's NUL.
+         {{1, "\""}}},
+    });
 }
 
 TEST(Lecteurdonnees, UnreadableFilesAreErrorsWithTheSystemMessage) {
-    EXPECT_THROW(Lecteurdonnees::defichier("/nonexistent/data.csv"), std::runtime_error);
+    const essai::Dossier dossier;
+    EXPECT_THROW(Lecteurdonnees::defichier(dossier.chemin("absent.csv")), std::runtime_error);
     Tableau t;
     try {
-        lisdonnees(std::filesystem::temp_directory_path().string(), t);
+        lisdonnees(dossier.racine().string(), t);
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
@@ -141,9 +173,8 @@ TEST(Lecteurdonnees, UnreadableFilesAreErrorsWithTheSystemMessage) {
 // A data file stays open across the pieces of an import: a driver that starts a program in the
 // meantime must not hand it the file.
 TEST(Lecteurdonnees, FileIsClosedOnExec) {
-    const std::filesystem::path chemin =
-        std::filesystem::temp_directory_path() / ("tavrilog-cloexec-" + std::to_string(::getpid()));
-    std::ofstream(chemin) << "1;2\n";
+    const essai::Dossier dossier;
+    const std::filesystem::path chemin = dossier.ecris("donnees.csv", "1;2\n");
     Lecteurdonnees lecteur = Lecteurdonnees::defichier(chemin.string());
     int trouves = 0;
     for (const auto& entree : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -154,7 +185,6 @@ TEST(Lecteurdonnees, FileIsClosedOnExec) {
         EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
     }
     EXPECT_EQ(trouves, 1);
-    std::filesystem::remove(chemin);
 }
 
 TEST(Lecteurdonnees, PieceByPieceReadsTheSameAsWhole) {
@@ -184,22 +214,8 @@ TEST(Lecteurdonnees, HugeLineGivesAShortMessage) {
     EXPECT_EQ(t.clsp.taille(), 1u);
 }
 
-namespace {
-
-struct Forme {
-    const char* nom;
-    std::string contenu;
-    Points p, a, s;
-    std::vector<std::string> titres = {}; // every column's title, time first
-    std::vector<std::pair<std::size_t, std::string>> sautes = {}; // line and message
-    std::vector<std::size_t> choix = {};                          // value columns chosen
-    std::string origine = {};                                     // of a date-time column
-};
-
-} // namespace
-
 TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
-    const std::vector<Forme> formes = {
+    verifie({
         {"empty rows of a spreadsheet are skipped without a word",
          "t;U\n1;2\n;;;\n ; \n3;4\n;;\n",
          {{1, 2}, {3, 4}},
@@ -316,40 +332,7 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {"t", "a", "b", "c", "d"},
          {},
          {4}},
-    };
-    const std::string chemin =
-        (std::filesystem::temp_directory_path() / "tavrilog-formes.csv").string();
-    for (const Forme& f : formes) {
-        std::ofstream(chemin, std::ios::binary) << f.contenu;
-        for (const std::size_t morceau : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
-            const std::string nom = std::string(f.nom) + (morceau ? " (file)" : "");
-            Tableau t;
-            Lecteurdonnees lecteur =
-                morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(f.contenu);
-            std::vector<std::pair<std::size_t, std::string>> sautes;
-            lecteur.quandsaute(
-                [&](const Rangsaute& r) { sautes.emplace_back(r.ligne, r.message); });
-            lecteur.entete();
-            EXPECT_EQ(lecteur.atitres(), !f.titres.empty()) << nom;
-            if (!f.titres.empty()) {
-                EXPECT_EQ(lecteur.titrescolonnes(), f.titres) << nom;
-            }
-            if (!f.choix.empty()) lecteur.choisitcolonnes(f.choix);
-            lecteur.litout(t);
-            EXPECT_EQ(points(t.clsp), f.p) << nom;
-            EXPECT_EQ(points(t.clsa), f.a) << nom;
-            EXPECT_EQ(points(t.clss), f.s) << nom;
-            EXPECT_EQ(sautes, f.sautes) << nom;
-            EXPECT_EQ(lecteur.bilan().sautes, f.sautes.size()) << nom;
-            if (!f.sautes.empty()) {
-                EXPECT_EQ(lecteur.bilan().premier.ligne, f.sautes[0].first) << nom;
-                EXPECT_EQ(lecteur.bilan().premier.message, f.sautes[0].second) << nom;
-            }
-            EXPECT_EQ(lecteur.dates(), !f.origine.empty()) << nom;
-            EXPECT_EQ(lecteur.origine(), f.origine) << nom;
-        }
-    }
-    std::filesystem::remove(chemin);
+    });
 }
 
 TEST(Lecteurdonnees, ColumnsAreKnownBeforeThePointsAndTheChoiceIsChecked) {

@@ -1,29 +1,17 @@
-// The reader's one-pass reading of rows of numbers against a model of the general rules: fields
-// split at the separator, each read by lirereeldonnees, a row skipped when its time or its first
-// chosen column cannot be read (quoted fields, which the model leaves out, have tests of their
-// own). Rows made of random pieces of numbers, blanks and stray
-// characters; values compared to the last bit.
+// The reader's one-pass reading of rows against its general reading: the same text read twice,
+// once as the reader chooses and once with every row read by the general rules, must give the
+// same points to the last bit and the same skipped rows. Rows made of random pieces of numbers,
+// blanks, quotes and stray characters.
 #include "donnees.h"
-#include "nombres.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::optional<double> modele(std::string_view champ) {
-    try {
-        return lirereeldonnees(champ);
-    } catch (const std::invalid_argument&) {
-        return std::nullopt;
-    }
-}
 
 // A field: mostly a number in one of the forms files hold, sometimes something else.
 std::string champ(std::mt19937& g, char separateur) {
@@ -50,46 +38,32 @@ std::string champ(std::mt19937& g, char separateur) {
     return s;
 }
 
-struct Attendu {
-    std::vector<Point> series[3];
-    std::size_t rangs = 0;
-};
-
-// The general rules for unquoted fields, up to the fourth.
-void modelerang(std::string_view l, char sep, const std::vector<std::size_t>& choix, Attendu& a) {
-    if (l.size() < 3) return;
-    std::vector<std::string_view> f;
-    for (std::size_t debut = 0;;) {
-        const std::size_t fin = std::min(l.find(sep, debut), l.size());
-        f.push_back(l.substr(debut, fin - debut));
-        if (f.size() == 4 || fin == l.size() || fin + 1 == l.size()) break;
-        debut = fin + 1;
-    }
-    const std::optional<double> x = modele(f[0]);
-    if (!x) return;
-    std::optional<double> y[3];
-    for (std::size_t k = 0; k < choix.size(); ++k) {
-        if (choix[k] <= f.size()) {
-            y[k] = modele(f[choix[k] - 1]);
-            if (!y[k]) return;
-        } else if (k == 0) {
-            return;
-        }
-    }
-    for (std::size_t k = 0; k < choix.size(); ++k)
-        if (y[k]) a.series[k].push_back(Point{*x, *y[k]});
-    ++a.rangs;
-}
-
-bool memes(const Serie& s, const std::vector<Point>& v) {
-    if (s.taille() != v.size()) return false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        const Point p = s[i];
-        if (std::memcmp(&p.x, &v[i].x, sizeof(double)) != 0 ||
-            std::memcmp(&p.y, &v[i].y, sizeof(double)) != 0)
+bool memes(const Serie& s, const Serie& v) {
+    if (s.taille() != v.taille()) return false;
+    for (std::size_t i = 0; i < v.taille(); ++i) {
+        const Point p = s[i], q = v[i];
+        if (std::memcmp(&p.x, &q.x, sizeof(double)) != 0 ||
+            std::memcmp(&p.y, &q.y, sizeof(double)) != 0)
             return false;
     }
     return true;
+}
+
+struct Lecture {
+    Tableau t;
+    std::size_t rangs = 0;
+    std::vector<std::pair<std::size_t, std::string>> sautes;
+};
+
+Lecture lis(const std::string& texte, const std::vector<std::size_t>& colonnes, bool raccourci) {
+    Lecture l;
+    Lecteurdonnees lecteur(texte);
+    if (!raccourci) lecteur.sansraccourci();
+    lecteur.quandsaute([&](const Rangsaute& r) { l.sautes.emplace_back(r.ligne, r.message); });
+    lecteur.choisitcolonnes(colonnes);
+    lecteur.litout(l.t);
+    l.rangs = lecteur.bilan().rangs;
+    return l;
 }
 
 } // namespace
@@ -97,31 +71,32 @@ bool memes(const Serie& s, const std::vector<Point>& v) {
 TEST(Lecteurdonnees, RowsOfNumbersReadAsTheGeneralRulesRead) {
     std::mt19937 g(20261216);
     const std::vector<std::vector<std::size_t>> choix = {{2, 3, 4}, {4, 2}, {3}};
-    for (const char sep : {',', ';', '\t'}) {
+    for (const char sep : {',', ';', '\t', ' '}) {
         for (const auto& colonnes : choix) {
             for (int fichier = 0; fichier < 20; ++fichier) {
                 std::string texte = std::string("0") + sep + "0" + sep + "0" + sep + "0\n";
-                Attendu a;
-                modelerang(texte.substr(0, texte.size() - 1), sep, colonnes, a);
                 for (int r = 0; r < 500; ++r) {
                     std::string l;
                     const int n = 1 + static_cast<int>(g() % 5);
-                    for (int i = 0; i < n; ++i)
-                        (i ? l += sep : l) += champ(g, sep);
+                    for (int i = 0; i < n; ++i) {
+                        std::string c = champ(g, sep);
+                        if (g() % 20 == 0) c = "\"" + c + "\"";
+                        (i ? l += sep : l) += c;
+                    }
                     if (g() % 10 == 0) l += sep;
-                    modelerang(l, sep, colonnes, a);
                     texte += l;
                     texte += g() % 2 ? "\r\n" : "\n";
                 }
-                Lecteurdonnees lecteur(texte);
-                lecteur.choisitcolonnes(colonnes);
-                Tableau t;
-                lecteur.litout(t);
+                const Lecture rapide = lis(texte, colonnes, true);
+                const Lecture generale = lis(texte, colonnes, false);
                 SCOPED_TRACE(texte);
-                EXPECT_EQ(lecteur.bilan().rangs, a.rangs);
-                EXPECT_TRUE(memes(t.clsp, a.series[0]));
-                EXPECT_TRUE(memes(t.clsa, a.series[1]));
-                EXPECT_TRUE(memes(t.clss, a.series[2]));
+                EXPECT_EQ(rapide.rangs, generale.rangs);
+                EXPECT_EQ(rapide.sautes, generale.sautes);
+                EXPECT_TRUE(memes(rapide.t.clsp, generale.t.clsp));
+                EXPECT_TRUE(memes(rapide.t.clsa, generale.t.clsa));
+                EXPECT_TRUE(memes(rapide.t.clss, generale.t.clss));
+                // Most rows read: the comparison is not between two empty tables.
+                EXPECT_GT(generale.rangs, 100u);
                 if (HasFailure()) return;
             }
         }

@@ -1,0 +1,48 @@
+// The text of a data file handed out line by line: from memory, or from a file read in pieces
+// so that a large file is never held whole. Lines end at LF, CR or CR LF; the last need not end.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Lignesfichier {
+public:
+    explicit Lignesfichier(std::string texte);
+    // Opens the file at `chemin` (used whole), to be read in pieces of `morceau` bytes. Throws
+    // std::runtime_error with the system's message when it cannot be opened.
+    static Lignesfichier defichier(const std::string& chemin, std::size_t morceau);
+
+    // The next complete line, without its end, reading more of the file when needed; false at
+    // the end of the text. Stays the next line until `passe`; valid until then. Throws
+    // std::runtime_error with the system's message when the file cannot be read.
+    bool regarde(std::string_view& ligne);
+    // Moves past the line `regarde` gave.
+    void passe() { position = suite; }
+    // The length of that line with its end.
+    std::size_t longueur() const { return suite - position; }
+    // Drops `octets` bytes at the start of the next line (a byte-order mark).
+    void retire(std::size_t octets) { position += octets; }
+
+    bool fini() const { return !fichier && position >= tampon.size(); }
+    // Bytes before the next line; the size of the whole text (as far as known for a file that
+    // is not a regular one).
+    std::size_t lus() const { return consommes + position; }
+    std::size_t total() const { return taille; }
+
+private:
+    // Appends the file's next piece to the text not yet read; closes the file at its end.
+    void lisplus();
+    void termine();
+
+    std::string tampon; // the text not yet read starts at `position`
+    std::size_t position = 0;
+    std::size_t suite = 0;     // where the line after the one `regarde` gave starts
+    std::size_t consommes = 0; // bytes read before the start of `tampon`
+    std::size_t taille = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier{nullptr, std::fclose};
+    std::string chemin;
+    std::size_t morceau = 0;
+};
