@@ -54,8 +54,8 @@
  *
  * Errors. No entry point reports an error other than through its result: a name shorter than
  * two characters (the channel does not exist), a reading that is not a number (NaN or an
- * infinity: the reading failed, and the run or the live display that asked for it shows a
- * fault for that device rather than a made-up value), or a description that says what is wrong
+ * infinity: the reading failed, and the program reports a fault for that device rather than a
+ * made-up value), or a description that says what is wrong
  * (stddetail is the place to tell the user why an instrument does not answer). Any finite
  * reading, -777 included, is taken as measured. Under C++ no exception may leave an entry point
  * (they are noexcept to the program: an exception there ends it): catch everything inside.
