@@ -29,12 +29,7 @@ function(tavri_installe_pilote target)
   endif()
   install(TARGETS ${target} LIBRARY DESTINATION ${TAVRI_DOSSIER_PILOTES}
           COMPONENT ${ARG_COMPONENT})
-  # A Debian package carries its copyright file: the second one gets it with its first driver.
-  get_property(avec_copyright GLOBAL PROPERTY tavri_copyright_${ARG_COMPONENT})
-  if(NOT ARG_COMPONENT STREQUAL "programme" AND NOT avec_copyright)
-    set_property(GLOBAL PROPERTY tavri_copyright_${ARG_COMPONENT} TRUE)
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tavrilog-${ARG_COMPONENT}
-            COMPONENT ${ARG_COMPONENT})
-  endif()
+  # Every package carries its own copyright, changelog and lintian overrides: packaging/ installs
+  # them for each component named here.
+  set_property(GLOBAL APPEND PROPERTY tavri_composants_pilotes ${ARG_COMPONENT})
 endfunction()

@@ -1,3 +1,7 @@
+/* SPDX-License-Identifier: MIT
+ * Copyright (c) 2026 L'équipe de développement de Tavrilog <contact@tavrilog.org>
+ * Under the MIT licence, unlike the rest of Tavrilog (GPL-3.0-or-later), so that any driver may
+ * build on it; the licence's text heads drivers/pilote.h. */
 #include "calculs.h"
 
 #include <math.h>

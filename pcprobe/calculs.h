@@ -1,3 +1,7 @@
+/* SPDX-License-Identifier: MIT
+ * Copyright (c) 2026 L'équipe de développement de Tavrilog <contact@tavrilog.org>
+ * Under the MIT licence, unlike the rest of Tavrilog (GPL-3.0-or-later), so that any driver may
+ * build on it; the licence's text heads drivers/pilote.h. */
 /* The arithmetic of the sample driver, kept apart from the hardware so that tests can check it:
  * how a channel passed as a double becomes a channel number, how integer results are cut to
  * 16 bits, how the local date and time is counted in seconds, and which CD drive's door moves.

@@ -1,3 +1,7 @@
+/* SPDX-License-Identifier: MIT
+ * Copyright (c) 2026 L'équipe de développement de Tavrilog <contact@tavrilog.org>
+ * Under the MIT licence, unlike the rest of Tavrilog (GPL-3.0-or-later), so that any driver may
+ * build on it; the licence's text heads drivers/pilote.h. */
 /* What the sample driver takes from the machine it runs on: the millisecond counter, the local
  * date and time, the CD drive's door and a message for the user. Internal to pcprobe. */
 #ifndef PCPROBE_PLATEFORME_H

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The full check, longer than the test command: the formatting of the project's own C and C++
-# files against .clang-format, the test command itself, then a Release build as packagers make it
-# (warnings as errors, installed to /usr; scripts/package.sh packs this build) with a check of its
-# installed tree, then the whole test suite built with AddressSanitizer and
+# files against .clang-format, the test command itself, then a Release build in build-check/ with
+# the benchmarks too (warnings as errors, installed to /usr, as the packages are; scripts/package.sh
+# packs its own hardened build) with a check of its installed tree, its man pages and its MIME
+# type, then the whole test suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/, then every fuzz target for a bounded time
 # (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the end-to-end test of the real
 # program on an X server included. Every stage runs; the script fails when any stage failed.
@@ -26,11 +27,12 @@ etape() {
   fi
 }
 
-# The build that the Debian packages are made from. GCC at -O3 warns where -O2 does not.
+# A Release build of everything, the benchmarks included (they are off by default and would
+# otherwise never be compiled here). GCC at -O3 warns where -O2 does not.
 construitrelease() {
-  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DTAVRI_WERROR=ON -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-release -j2 &&
-    (cd build-release && ctest --output-on-failure -R '^installation_')
+  cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DTAVRI_WERROR=ON -DTAVRI_BENCH=ON >/dev/null && cmake --build build-check -j2 &&
+    (cd build-check && ctest --output-on-failure -R '^installation_')
 }
 
 construitsanitizers() {

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building and testing Tavrilog needs on Debian 12, and nothing when it is all there.
+# Installs what building, testing and packing Tavrilog needs on Debian 12 (lintian and
+# devscripts' hardening-check hold the packages to Debian's standards), and nothing when it is all
+# there.
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,7 @@ packages=(
   xvfb xauth xdotool python3
   clang-format locales x11-utils
   desktop-file-utils appstream dpkg-dev file
+  lintian devscripts libglib2.0-bin shared-mime-info
 )
 
 missing=()

@@ -36,8 +36,8 @@ attendus=(
   share/tavrilog/HTML/tavrilog_sav.html
   share/tavrilog/HTML/tavrilog_sbin.html
   include/tavrilog/pilote.h
-  share/pkgconfig/tavrilog.pc
-  share/man/man1/tavrilog-cli.1
+  "$libdir/pkgconfig/tavrilog.pc"
+  share/man/man1/tavrilog-cli.1.gz
   share/doc/tavrilog/copyright
 )
 if [ "$gui" = 1 ]; then
@@ -48,8 +48,8 @@ if [ "$gui" = 1 ]; then
     share/metainfo/org.tavrilog.Tavrilog.metainfo.xml
     share/icons/hicolor/scalable/apps/tavrilog.svg
     share/mime/packages/tavrilog.xml
-    share/man/man1/tavrilog.1
-    share/man/man1/tavrilog-ouvre.1
+    share/man/man1/tavrilog.1.gz
+    share/man/man1/tavrilog-ouvre.1.gz
   )
 fi
 for f in "${attendus[@]}"; do
@@ -64,6 +64,13 @@ if find "$racine" -name 'test_*' -o -name 'fixture_*' -o -name 'bench_*' | grep 
 fi
 ailleurs="$(cd "$destdir" && find . -type f | grep -v "^\.$prefixe/" || true)"
 [ -z "$ailleurs" ] || echec "installed outside $prefixe: $ailleurs"
+# Man pages compressed, and what only the Debian packages carry left out of a plain install.
+if find "$racine/share/man" -name '*.1' | grep -q .; then
+  echec "man pages not compressed: $(find "$racine/share/man" -name '*.1')"
+fi
+if find "$racine" -name 'changelog.Debian.gz' -o -path '*/lintian/*' | grep -q .; then
+  echec "Debian-only files in a plain install: $(find "$racine" -name 'changelog.Debian.gz' -o -path '*/lintian/*')"
+fi
 
 echo "Installed under $prefixe:"
 (cd "$racine" && find . -type f -o -type l | sed 's|^\./|  |' | sort)
@@ -87,10 +94,12 @@ sortie="$("$racine/bin/tavrilog-cli" --version)" || echec "tavrilog-cli --versio
   echec "tavrilog-cli driver on the installed pcprobe.so: $(cat "$destdir/driver.txt")"
 grep -q 'millisecondes' "$destdir/driver.txt" || echec "pcprobe.so: no channel named: $(cat "$destdir/driver.txt")"
 
-# A driver writer's build: the header found through pkg-config, the library loadable.
+# A driver writer's build: the header found through pkg-config, the library loadable. The .pc
+# holds the absolute paths of the installed system; the sysroot puts the DESTDIR before them.
 if command -v pkg-config >/dev/null && command -v cc >/dev/null; then
-  export PKG_CONFIG_PATH="$racine/share/pkgconfig"
+  export PKG_CONFIG_PATH="$racine/$libdir/pkgconfig" PKG_CONFIG_SYSROOT_DIR="$destdir"
   cflags="$(pkg-config --cflags tavrilog)" || echec "pkg-config --cflags tavrilog"
+  [ "$(xargs <<<"$cflags")" = "-I$racine/include/tavrilog" ] || echec "pkg-config --cflags: $cflags"
   [ "$(pkg-config --modversion tavrilog)" = "$version" ] || echec "pkg-config --modversion"
   [ "$(pkg-config --variable=driverdir tavrilog)" -ef "$pilotes" ] ||
     echec "pkg-config driverdir: $(pkg-config --variable=driverdir tavrilog)"

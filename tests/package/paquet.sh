@@ -73,13 +73,16 @@ else
   echo "tavrilog-cli driver $pilote: $(head -n 1 <<<"$sortie")"
 fi
 [ "$(command -v tavrilog)" = /usr/bin/tavrilog ] || echec "tavrilog is not /usr/bin/tavrilog"
-man -w tavrilog-ouvre >/dev/null 2>&1 || [ -f /usr/share/man/man1/tavrilog-ouvre.1 ] ||
-  echec "no man page for tavrilog-ouvre"
+for page in tavrilog tavrilog-ouvre tavrilog-cli; do
+  man -w "$page" >/dev/null 2>&1 || [ -f "/usr/share/man/man1/$page.1.gz" ] ||
+    echec "no man page for $page"
+done
 
-# The desktop knows the new type of ".tab" files and opens the three types with Tavrilog (the
-# triggers of shared-mime-info and desktop-file-utils rebuild their caches).
-grep -q '^[0-9]*:text/x-tavrilog-tab:\*\.tab' /usr/share/mime/globs2 ||
-  echec "the shared MIME database does not know *.tab"
+# The desktop knows Tavrilog's tables by their content, not by the name ".tab" (mime.sh asks
+# `gio info` with the system's database, which the trigger of shared-mime-info rebuilt), and opens
+# the three types with Tavrilog (the trigger of desktop-file-utils).
+bash "$ici/mime.sh" "$(command -v tavrilog-cli)" ||
+  echec "the installed MIME type of Tavrilog's tables (mime.sh)"
 for type in text/csv text/tab-separated-values text/x-tavrilog-tab; do
   grep -q "^$type=.*org\.tavrilog\.Tavrilog\.desktop" /usr/share/applications/mimeinfo.cache ||
     echec "the desktop database does not open $type with Tavrilog"
@@ -99,7 +102,8 @@ for d in /usr/share/tavrilog /usr/lib/*/tavrilog /usr/lib/tavrilog /usr/include/
   [ -e "$d" ] && restes+=("$d")
 done
 [ ${#restes[@]} -eq 0 ] || echec "left after removal: ${restes[*]}"
-grep -q 'tavrilog' /usr/share/mime/globs2 && echec "the shared MIME database still knows *.tab"
+grep -q 'tavrilog' /usr/share/mime/magic /usr/share/mime/types &&
+  echec "the shared MIME database still knows Tavrilog's tables"
 grep -q 'tavrilog' /usr/share/applications/mimeinfo.cache &&
   echec "the desktop database still names Tavrilog"
 for paquet in "${paquets[@]}"; do
