@@ -21,6 +21,7 @@ namespace ui {
 Fenetreaide::Fenetreaide(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("fenetreaide"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_QuitOnClose, false); // the main window alone ends the program
     resize(720, 600);
 
     precedente = new QToolButton(this);
@@ -103,7 +104,13 @@ QPointer<Fenetreaide>& instance() {
 
 Fenetreaide* fenetreaide(bool cree) {
     QPointer<Fenetreaide>& f = instance();
-    if (!f && cree) f = new Fenetreaide;
+    if (!f && cree) {
+        f = new Fenetreaide;
+        // A window of its own, owned by nothing: freed when the program leaves its event loop.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, f,
+                             [p = f.data()] { delete p; });
+    }
     return f;
 }
 

@@ -5,11 +5,13 @@
 #include "seams.h"
 #include "ulangue.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <filesystem>
@@ -53,7 +55,10 @@ private slots:
                                      "<p><a href=\"a.html\">Retour</a></p></body></html>");
         QDir::setCurrent(QString::fromStdString(dossier.chemin("")));
     }
-    void cleanupTestCase() { QDir::setCurrent(avant); }
+    void cleanupTestCase() {
+        QDir::setCurrent(avant);
+        delete ui::fenetreaide(false);
+    }
     void init() {
         ui::reinitialisecrochets();
         reinitialiselangue();
@@ -93,6 +98,29 @@ private slots:
         QCOMPARE(b->source().fileName(), QStringLiteral("a.html"));
         QCOMPARE(f->windowTitle(), QStringLiteral("Help: Page A"));
         QCOMPARE(f->precedente->text(), QStringLiteral("Back"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    // Asked from a modal dialog's help button, the window belongs to that dialog, so that the
+    // dialog's modality leaves its links answering.
+    void depuisunboitemodale() {
+        QDialog d;
+        bool suivi = false;
+        QWidget* parent = nullptr;
+        QTimer::singleShot(0, &d, [&] {
+            ui::ouvreaide("HTML", "a.html");
+            ui::Fenetreaide* f = ui::fenetreaide(false);
+            if (f && QTest::qWaitForWindowExposed(f)) {
+                parent = f->parentWidget();
+                suivi = cliquelien(f->navigateur, QStringLiteral("b.html"));
+                QTest::qWait(50);
+                suivi = suivi && f->navigateur->source().fileName() == QLatin1String("b.html");
+            }
+            d.reject();
+        });
+        d.exec();
+        QCOMPARE(parent, &d);
+        QVERIFY(suivi);
         QVERIFY(messages.isEmpty());
     }
 
