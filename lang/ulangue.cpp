@@ -14,7 +14,7 @@ struct Defaut {
 };
 
 // The keys and their built-in texts, grouped by the window that shows them.
-constexpr std::array<Defaut, 118> defauts{{
+constexpr std::array<Defaut, 117> defauts{{
     // general
     {"html", "HTML"},
     {"bbok", "OK"},
@@ -161,6 +161,15 @@ constexpr std::array<Defaut, 118> defauts{{
     {"progression", "%1 / %2 points · %3 · intervalle %4 s (moyen %5 s)"},
     {"progression_retard", "%1 en retard"},
 }};
+
+// A size larger than the entries written would leave entries without a key.
+static_assert(
+    [] {
+        for (const Defaut& d : defauts)
+            if (d.cle.empty()) return false;
+        return true;
+    }(),
+    "the size of the table is the number of its entries");
 
 std::array<std::string, defauts.size()>& valeurs() {
     static std::array<std::string, defauts.size()> v = [] {

@@ -19,11 +19,11 @@ protected:
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
     // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of the
-    // preview of an expression and the three of its warnings, the thirteen of the chart's
+    // preview of an expression and the three of its texts, the thirteen of the chart's
     // context menu and the two of a refused picture, the five of the close question, the two of
     // the progress line and the three of the help window
-    EXPECT_EQ(cles.size(), 118u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 118u);
+    EXPECT_EQ(cles.size(), 117u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 117u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
