@@ -3,6 +3,7 @@
 #include "ajuste.h"
 #include "bandeau.h"
 #include "nombres.h"
+#include "uapercu.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 Tf_dialmat* f_dialmat = nullptr;
 
@@ -53,6 +56,11 @@ void Tf_dialmat::construit() {
     apercu = label("apercu", QString(), {160, 194, 236, 58});
     apercu->setWordWrap(true);
     apercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Built over the preview's place: it shows under the value, within that place.
+    avertissement = label("avertissement", QString(), {160, 194, 236, 58});
+    avertissement->setWordWrap(true);
+    avertissement->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    avertissement->hide();
     minuteapercu = new QTimer(this);
     minuteapercu->setSingleShot(true);
     minuteapercu->setInterval(200);
@@ -103,6 +111,9 @@ void Tf_dialmat::prepare(int numero) {
     dm_boutoncalibration->setEnabled(m.calibrable);
     lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
     apercu->clear();
+    avertissement->clear();
+    avertissement->hide();
+    marqueavertissement(Editfonction, false);
     minuteapercu->start();
     preparechoixpilote(od_choixpil, "dm_boutonpilote");
     if (m.utilise) listevoiesdans(true);
@@ -156,16 +167,23 @@ void Tf_dialmat::BitBtn3Click() {
 }
 
 void Tf_dialmat::montreapercu() {
-    ui::protege(
-        [this] {
-            const std::string valeur =
-                apercubandeau(materielchoisi, ligneselectionnee(ListBox1),
-                              Editfonction->text().toStdString(), separateurdecimal());
-            apercu->setText(ui::qtexte(tl("apercu")).arg(ui::qtexte(valeur)));
+    const std::string expression = Editfonction->text().toStdString();
+    const Apercu a = apercuexpression(
+        expression, false,
+        [&] {
+            return apercubandeau(materielchoisi, ligneselectionnee(ListBox1), expression,
+                                 separateurdecimal());
         },
-        [this](const QString& faute) {
-            apercu->setText(ui::qtexte(tl("apercufaute")).arg(faute));
-        });
+        "apercu");
+    apercu->setText(a.valeur);
+    avertissement->setText(a.avertissement);
+    marqueavertissement(Editfonction, !a.avertissement.isEmpty());
+    // The value at the top of the preview's place, the warning under its last line.
+    const QRect place = apercu->geometry();
+    const int hauteur = std::min(apercu->heightForWidth(place.width()), place.height());
+    avertissement->setGeometry(place.x(), place.y() + hauteur, place.width(),
+                               place.height() - hauteur);
+    avertissement->setVisible(!a.avertissement.isEmpty());
 }
 
 void Tf_dialmat::dm_boutoncalibrationClick() {

@@ -46,8 +46,9 @@ private:
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;
-    QLabel* apercu;       // the preview of the expression (montreapercu)
-    QTimer* minuteapercu; // single shot: the preview 200 ms after the last edit
+    QLabel* apercu;        // the preview of the expression (montreapercu)
+    QLabel* avertissement; // under it: what the evaluator will skip or answer -777 for
+    QTimer* minuteapercu;  // single shot: the preview 200 ms after the last edit
     // Shared by the three devices: keeps the last file picked in it, whichever device it was for.
     ui::Choix od_choixpil;
     // Whether a library was bound to the device during this opening: only then does OK name it

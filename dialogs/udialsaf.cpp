@@ -61,6 +61,8 @@ void TFSAF::construit() {
     BBok->setDefault(true);
     BBhelp = bouton("BBhelp", QStringLiteral("&Aide"), {323, 54, 77, 35});
     BBhelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    // The two buttons overlap by 3 pixels as built: the default button is drawn whole, above.
+    BBok->raise();
     BBabandon = bouton("BBabandon", QStringLiteral("Abandonner"), {272, 94, 113, 24});
     BBabandon->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 

@@ -1,6 +1,10 @@
 #include "udialsav.h"
 
 #include "ajuste.h"
+#include "bandeau.h"
+#include "nombres.h"
+#include "uapercu.h"
+#include "ucalcul.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -11,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 TFSAV* FSAV = nullptr;
 
@@ -50,6 +55,15 @@ void TFSAV::construit() {
     bbsav_abort = bouton("bbsav_abort", QStringLiteral("Abandonner"), {264, 184, 88, 23});
     bbsav_abort->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
+    apercu = label("apercu", {9, 181, 252, 32});
+    apercu->setWordWrap(true);
+    apercu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    minuteapercu = new QTimer(this);
+    minuteapercu->setSingleShot(true);
+    minuteapercu->setInterval(200);
+    connect(minuteapercu, &QTimer::timeout, this, [this] { montreapercu(); });
+    connect(Esav_fonctransav, &QLineEdit::textEdited, minuteapercu, qOverload<>(&QTimer::start));
+
     relie(Bsav_choixpilotesav, [this] { Bsav_choixpilotesavClick(); });
     relie(bbsav_ok, [this] { bbsav_okClick(); });
     relie(bbsav_help, [this] { bbsav_helpClick(); });
@@ -73,6 +87,9 @@ void TFSAV::prepare() {
     cbsav_priseencompte->setText(ui::qtexte(tl("cbsav_priseencompte")));
     cbsav_priseencompte->setChecked(SAV.pecsav);
     ListBox1->clear();
+    apercu->clear();
+    marqueavertissement(Esav_fonctransav, false);
+    minuteapercu->start();
     preparechoixpilote(od_choixpilsav, "bsav_choixpilotesav");
     if (SAV.utilise) {
         lsav_detailpilotesav->setText(ui::qtexte(detailde(SAV)));
@@ -116,4 +133,19 @@ void TFSAV::bbsav_helpClick() {
 
 void TFSAV::bbsav_abortClick() {
     done(resultatabandon);
+}
+
+void TFSAV::montreapercu() {
+    const std::string expression = Esav_fonctransav->text().toStdString();
+    const Apercu a = apercuexpression(
+        expression, true,
+        [&] {
+            const Brutes x = lisbrutes(P, A, S);
+            return textefixe(calcule(substitue(expression, x.xp, x.xa, x.xs, 0)), 3,
+                             separateurdecimal());
+        },
+        "apercu_sav");
+    // Two lines of room: the warning when there is one, else the value.
+    apercu->setText(a.avertissement.isEmpty() ? a.valeur : a.avertissement);
+    marqueavertissement(Esav_fonctransav, !a.avertissement.isEmpty());
 }

@@ -9,6 +9,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTimer;
 
 // The variable analog output: the driver of the slot SAV, its output channel, the expression
 // f(xP,xA,xS,xT) and the switch that lets a measurement run write it. The dialog writes nothing
@@ -26,6 +27,9 @@ public:
     void bbsav_okClick();
     void bbsav_helpClick();
     void bbsav_abortClick();
+    // Shows under the switch what the expression being typed gives for the time 0 with the
+    // devices' current raw values, or what the evaluator will skip or answer -777 for.
+    void montreapercu();
 
 private:
     void construit();
@@ -41,6 +45,8 @@ private:
     QPushButton* bbsav_help;
     QCheckBox* cbsav_priseencompte;
     QPushButton* bbsav_abort;
+    QLabel* apercu;       // the preview of the expression (montreapercu)
+    QTimer* minuteapercu; // single shot: the preview 200 ms after the last edit
     // Keeps the last file chosen in it during the run.
     ui::Choix od_choixpilsav;
     // Whether a library was bound to the slot during this opening: only then does OK name it as

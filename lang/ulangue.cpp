@@ -116,6 +116,12 @@ constexpr auto defauts = std::to_array<Defaut>({
     // the device dialog's preview of its expression: %1 the value, or the fault's text
     {"apercu", "Valeur : %1"},
     {"apercufaute", "Erreur : %1"},
+    // what the preview warns of: brackets that do not balance; the character where the reading
+    // stops (%1), its position from 1 (%2) and the part that counts (%3); the variable output's
+    // value, computed for the time 0
+    {"apercu_parentheses", "Parenthèses déséquilibrées : la valeur enregistrée sera -777."},
+    {"apercu_arret", "S'arrête à « %1 », position %2 : seul « %3 » compte."},
+    {"apercu_sav", "Valeur pour xt = 0 : %1"},
     // the chart's context menu in a measurement window
     {"crep_ajuster", "Ajuster"},
     {"crep_axea", "A sur son propre axe"},
@@ -127,10 +133,22 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"crep_legbasdroite", "En bas à droite"},
     {"crep_legdessus", "Au-dessus du graphique"},
     // the picture's chooser filter, then the box asking its size in pixels
-    {"crep_filtreimage", "Image PNG|*.png|Document PDF|*.pdf|Image SVG|*.svg"},
+    {"crep_filtreimage", "Image PNG, JPEG ou BMP (selon l'extension)|*.png;*.jpg;*.jpeg;*.bmp|"
+                         "Document PDF|*.pdf|Image SVG|*.svg"},
     {"crep_taille", "Taille de l'image"},
     {"crep_largeur", "Largeur (pixels)"},
     {"crep_hauteur", "Hauteur (pixels)"},
+    // a picture refused: its extension (%1) names no format; its size (%1 × %2 pixels) needs %3
+    // MiB of memory, more than %4
+    {"crep_formatinconnu", "Format d'image inconnu : « %1 ». L'extension choisit le format : "
+                           ".png, .jpg, .jpeg, .bmp, .pdf ou .svg. Rien n'est écrit."},
+    {"crep_troplarge", "Image trop grande : %1 × %2 pixels demandent %3 Mio de mémoire, plus que "
+                       "%4 Mio. Choisissez une taille plus petite, ou PDF ou SVG. Rien n'est "
+                       "écrit."},
+    // the help window: its title (%1 the page's title), its two buttons
+    {"aide_titre", "Aide : %1"},
+    {"aide_precedente", "Précédente"},
+    {"aide_suivante", "Suivante"},
     // before closing windows whose run recorded points that no file holds: the question, one
     // line per window (%1 its title, %2 its points), the three answers
     {"fermeture", "Des points enregistrés ne sont sauvés dans aucun fichier :"},

@@ -2,6 +2,7 @@
 
 #include "nombres.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 #include <QMouseEvent>
 #include <qcustomplot.h>
@@ -51,7 +52,7 @@ Curseur::Curseur(QCustomPlot* c, Traces t) : QObject(c), chart(c), traces(std::m
     etiquette = new QCPItemText(chart);
     etiquette->setLayer(couche);
     etiquette->setSelectable(false);
-    etiquette->setClipToAxisRect(false);
+    etiquette->setClipToAxisRect(true); // it never reaches the axes' titles and numbers
     etiquette->position->setType(QCPItemPosition::ptAbsolute);
     etiquette->setTextAlignment(Qt::AlignLeft);
     etiquette->setPadding(QMargins(4, 2, 4, 2));
@@ -166,12 +167,26 @@ void Curseur::place(QPointF pixel, const QString& t) {
     horizontale->point2->setCoords(1, pixel.y());
     verticale->setVisible(true);
     horizontale->setVisible(true);
-    const QPointF centre = chart->axisRect()->rect().center();
+    const QRect zone = chart->axisRect()->rect();
+    const QPointF centre = zone.center();
     const bool agauche = pixel.x() > centre.x(), audessus = pixel.y() > centre.y();
-    etiquette->setPositionAlignment((agauche ? Qt::AlignRight : Qt::AlignLeft) |
-                                    (audessus ? Qt::AlignBottom : Qt::AlignTop));
-    etiquette->position->setCoords(pixel.x() + (agauche ? -decalage : decalage),
-                                   pixel.y() + (audessus ? -decalage : decalage));
+    // The box as the item draws it: the text's lines, the padding and the frame. Kept inside the
+    // axis rect, so that it never covers an axis title or the tick labels; a box larger than
+    // the rect is cut at its edges.
+    const QRect lignes = QFontMetrics(etiquette->font())
+                             .boundingRect(0, 0, 0, 0, Qt::TextDontClip | Qt::AlignLeft, t);
+    const QMargins m = etiquette->padding();
+    const double largeur = lignes.width() + m.left() + m.right() + 1;
+    const double hauteur = lignes.height() + m.top() + m.bottom() + 1;
+    const auto borne = [](double v, double bas, double haut) {
+        return std::max(bas, std::min(v, haut));
+    };
+    const double x = borne(agauche ? pixel.x() - decalage - largeur : pixel.x() + decalage,
+                           zone.left(), zone.left() + zone.width() - largeur);
+    const double y = borne(audessus ? pixel.y() - decalage - hauteur : pixel.y() + decalage,
+                           zone.top(), zone.top() + zone.height() - hauteur);
+    etiquette->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+    etiquette->position->setCoords(std::round(x), std::round(y));
     etiquette->setText(t);
     etiquette->setVisible(true);
 }

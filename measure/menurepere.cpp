@@ -1,5 +1,6 @@
 #include "menurepere.h"
 
+#include "formatimage.h"
 #include "menus.h"
 #include "seams.h"
 #include "tableau.h"
@@ -12,7 +13,6 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QMenu>
 #include <QPageSize>
@@ -198,14 +198,15 @@ void Menurepere::placelegende(Place p) {
 
 QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
     QCustomPlot* c = f->Chart1;
-    QString chemin = nom;
-    const QString extension = QFileInfo(nom).suffix().toLower();
-    if (extension.isEmpty()) chemin += QStringLiteral(".png");
+    QString chemin;
+    const Formatimage format = formatimage(nom, chemin);
+    if (const QString refus = refusimage(nom, largeur, hauteur); !refus.isEmpty())
+        throw std::runtime_error(refus.toStdString());
     QByteArray octets;
     QBuffer tampon(&octets);
     tampon.open(QIODevice::WriteOnly);
     bool fait = false;
-    if (extension == QLatin1String("pdf")) {
+    if (format == Formatimage::pdf) {
         QPdfWriter pdf(&tampon);
         pdf.setCreator(QStringLiteral("Tavrilog"));
         pdf.setResolution(72); // one pixel of the chart, one point of the page
@@ -218,7 +219,7 @@ QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
             c->toPainter(&peintre, largeur, hauteur);
             fait = peintre.end();
         }
-    } else if (extension == QLatin1String("svg")) {
+    } else if (format == Formatimage::svg) {
         QSvgGenerator svg;
         svg.setOutputDevice(&tampon);
         svg.setSize(QSize(largeur, hauteur));
@@ -243,7 +244,11 @@ QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
             octets.replace(0, fin, entete.toUtf8());
         }
     } else {
-        fait = c->toPixmap(largeur, hauteur).save(&tampon, "PNG");
+        const char* sorte = format == Formatimage::jpeg  ? "JPEG"
+                            : format == Formatimage::bmp ? "BMP"
+                                                         : "PNG";
+        fait = c->toPixmap(largeur, hauteur)
+                   .save(&tampon, sorte, format == Formatimage::jpeg ? 90 : -1);
     }
     c->replot(QCustomPlot::rpQueuedReplot); // back to the window's size
     if (!fait || octets.isEmpty())
@@ -261,8 +266,13 @@ void Menurepere::enregistreimage() {
     choix.extension = QStringLiteral("png");
     const QString chemin = ui::choisitfichier(f, choix);
     if (chemin.isEmpty()) return;
+    // An unknown extension is refused before the size is asked, a size too large before drawing.
+    if (const QString refus = refusimage(chemin, 1, 1); !refus.isEmpty())
+        return ui::message(f, refus);
     QSize taille = f->Chart1->size();
     if (!demandetaille(f, taille)) return;
+    if (const QString refus = refusimage(chemin, taille.width(), taille.height()); !refus.isEmpty())
+        return ui::message(f, refus);
     sauveimage(chemin, taille.width(), taille.height());
 }
 

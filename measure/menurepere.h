@@ -37,9 +37,10 @@ public:
     void placelegende(Place place);
     Place placelegende() const { return place; }
 
-    // Draws the chart at `largeur` × `hauteur` pixels into the file `chemin`: PDF or SVG after
-    // its extension, else PNG (".png" added when the name has no extension). Answers the path
-    // written. Throws std::runtime_error with the system's message when it cannot be written.
+    // Draws the chart at `largeur` × `hauteur` pixels into the file `chemin`, in the format its
+    // extension names (formatimage.h; ".png" added when the name has no extension). Answers the
+    // path written. Throws std::runtime_error with the refusal (refusimage) before drawing, or
+    // with the system's message when the file cannot be written.
     QString sauveimage(const QString& chemin, int largeur, int hauteur);
 
     // Called once the window has fitted its axes to the data: while A has its own axis, the

@@ -5,6 +5,7 @@
 #include "depot.h"
 #include "donnees.h"
 #include "fermerepere.h"
+#include "graduations.h"
 #include "ligneprogression.h"
 #include "menurepere.h"
 #include "menus.h"
@@ -105,6 +106,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Chart1 = new QCustomPlot(fond);
     Chart1->setGeometry(8, 0, 390, 272);
     Chart1->setBackground(Qt::white);
+    regleaxes(Chart1); // the same numbers under every locale
     progression = new Ligneprogression(fond);
     Chart1->yAxis->setLabelColor(rouge);
     Chart1->yAxis2->setVisible(false);

@@ -1,9 +1,9 @@
 #include "seams.h"
 
+#include "aide.h"
 #include "installe.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
-#include <QUrl>
 
 namespace ui {
 
@@ -128,9 +127,7 @@ void ouvreaide(const std::string& dossier, const std::string& fichier) {
     if (crochets().aide) {
         ouvert = QFileInfo(chemin).isFile() && crochets().aide(chemin);
     } else {
-        ouvert =
-            QFileInfo(chemin).isFile() &&
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(chemin).absoluteFilePath()));
+        ouvert = montreaide(chemin); // the program's own help window
     }
     if (!ouvert)
         message(QApplication::activeWindow(),

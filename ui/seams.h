@@ -46,8 +46,8 @@ int question(QWidget* parent, const QString& texte, const QStringList& boutons,
              const QString& titre = QStringLiteral("Tavrilog"));
 // Shows a text-input box; answers the text typed, or `valeur` when the user cancelled.
 QString saisie(QWidget* parent, const QString& titre, const QString& invite, const QString& valeur);
-// Opens the help page `fichier` of the folder `dossier` with the system's viewer; when the file
-// is missing or cannot be opened, the message "Absent : " followed by `fichier`.
+// Opens the help page `fichier` of the folder `dossier` in the program's help window (aide.h);
+// when the file is missing or cannot be read, the message "Absent : " followed by `fichier`.
 void ouvreaide(const std::string& dossier, const std::string& fichier);
 
 // The general error report: a message box with the error's text.

@@ -347,6 +347,74 @@ private slots:
         QCOMPARE(apercu->text(), QStringLiteral("Error: Division by zero"));
     }
 
+    // The preview says what will be recorded: brackets that do not balance give -777, a
+    // character the evaluator does not know ends its reading there. The value shown is the
+    // evaluator's own; the box takes the warning colour. In both languages.
+    void apercuavertit_data() {
+        QTest::addColumn<bool>("anglais");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("valeur");
+        QTest::addColumn<QString>("avertissement");
+        QTest::newRow("fr bonne") << false << "2*xp+1"
+                                  << "Valeur : 1,000"
+                                  << "";
+        QTest::newRow("fr parenthèse") << false << "2*(xp"
+                                       << "Valeur : -777,000"
+                                       << "Parenthèses déséquilibrées : la valeur enregistrée "
+                                          "sera -777.";
+        QTest::newRow("fr virgule") << false << "2,5*xp"
+                                    << "Valeur : 2,000"
+                                    << "S'arrête à « , », position 2 : seul « 2 » compte.";
+        QTest::newRow("en good") << true << "2*xp+1"
+                                 << "Value: 1.000"
+                                 << "";
+        QTest::newRow("en bracket") << true << "2*(xp"
+                                    << "Value: -777.000"
+                                    << "Unbalanced brackets: the value recorded will be -777.";
+        QTest::newRow("en comma") << true << "2,5*xp"
+                                  << "Value: 2.000"
+                                  << "Stops at « , », position 2: only « 2 » counts.";
+    }
+    void apercuavertit() {
+        QFETCH(bool, anglais);
+        QFETCH(QString, expression);
+        QFETCH(QString, valeur);
+        QFETCH(QString, avertissement);
+        if (anglais) chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+        fixeseparateurdecimal(anglais ? '.' : ',');
+        f->prepare(1);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        auto* edition = controle<QLineEdit>(f.get(), "Editfonction");
+        const QColor normal = edition->palette().color(QPalette::Base);
+        edition->setText(expression);
+        f->montreapercu();
+        const auto* apercu = controle<QLabel>(f.get(), "apercu");
+        const auto* mise = controle<QLabel>(f.get(), "avertissement");
+        QCOMPARE(apercu->text(), valeur);
+        QCOMPARE(mise->text(), avertissement);
+        QCOMPARE(mise->isVisible(), !avertissement.isEmpty());
+        QCOMPARE(edition->property("avertissement").toBool(), !avertissement.isEmpty());
+        QCOMPARE(edition->palette().color(QPalette::Base) != normal, !avertissement.isEmpty());
+        if (!avertissement.isEmpty()) {
+            // Under the value's last line, above the buttons, and all of it shown.
+            const QRect texte(apercu->pos(),
+                              QSize(apercu->width(), apercu->heightForWidth(apercu->width())));
+            QVERIFY(mise->geometry().top() >= texte.bottom());
+            QVERIFY(mise->heightForWidth(mise->width()) <= mise->height());
+            QVERIFY(mise->geometry().bottom() <
+                    controle<QPushButton>(f.get(), "BitBtn1")->geometry().top());
+        }
+        // Typed right again, the warning goes.
+        edition->setText(QStringLiteral("2*xp"));
+        f->montreapercu();
+        QVERIFY(!mise->isVisible());
+        QVERIFY(!edition->property("avertissement").toBool());
+        QCOMPARE(edition->palette().color(QPalette::Base), normal);
+        QVERIFY(!P.utilise);
+        QCOMPARE(P.chfonction, std::string("xP"));
+    }
+
     void textesbruts() {
         fixetexte("dm_choixvoie", "<b>gras</b>");
         f->prepare(1);

@@ -1,6 +1,7 @@
 // The variable analog output dialog: driver, channel, expression and switch; it writes nothing.
 #include "aides.h"
 #include "mesure.h"
+#include "nombres.h"
 #include "udialsav.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -166,6 +167,49 @@ private slots:
         QTest::keyClick(fonction(), Qt::Key_Return);
         QVERIFY(!f->isVisible());
         QCOMPARE(SAV.chfonction, std::string("3"));
+    }
+
+    // The expression's preview: its value for the time 0, or what the evaluator will skip or
+    // answer -777 for, with the box in the warning colour; in both languages.
+    void apercuavertit_data() {
+        QTest::addColumn<bool>("anglais");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("attendu");
+        QTest::addColumn<bool>("avertit");
+        QTest::newRow("fr bonne") << false << "2*xt+1"
+                                  << "Valeur pour xt = 0 : 1,000" << false;
+        QTest::newRow("fr parenthèse") << false << "(2*xt"
+                                       << "Parenthèses déséquilibrées : la valeur enregistrée "
+                                          "sera -777."
+                                       << true;
+        QTest::newRow("fr virgule")
+            << false << "xt+2,5"
+            << "S'arrête à « , », position 5 : seul « xt+2 » compte." << true;
+        QTest::newRow("en good") << true << "2*xt+1"
+                                 << "Value for xt = 0: 1.000" << false;
+        QTest::newRow("en bracket")
+            << true << "(2*xt"
+            << "Unbalanced brackets: the value recorded will be -777." << true;
+        QTest::newRow("en comma") << true << "xt+2,5"
+                                  << "Stops at « , », position 5: only « xt+2 » counts." << true;
+    }
+    void apercuavertit() {
+        QFETCH(bool, anglais);
+        QFETCH(QString, expression);
+        QFETCH(QString, attendu);
+        QFETCH(bool, avertit);
+        if (anglais) chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+        fixeseparateurdecimal(anglais ? '.' : ',');
+        f->prepare();
+        const QColor normal = fonction()->palette().color(QPalette::Base);
+        fonction()->clear();
+        QTest::keyClicks(fonction(), expression);
+        const auto* apercu = controle<QLabel>(f.get(), "apercu");
+        QTRY_COMPARE_WITH_TIMEOUT(apercu->text(), attendu, 2000);
+        QCOMPARE(fonction()->property("avertissement").toBool(), avertit);
+        QCOMPARE(fonction()->palette().color(QPalette::Base) != normal, avertit);
+        QVERIFY(apercu->heightForWidth(apercu->width()) <= apercu->height());
+        QCOMPARE(SAV.chfonction, std::string("0"));
     }
 
     void textesetaide() {

@@ -1,5 +1,6 @@
 // The chart's context menu of a measurement window, offscreen, through the seams: its texts, A on
 // its own axis, the legend's places, the picture files.
+#include "formatimage.h"
 #include "menurepere.h"
 #include "umglz_rep.h"
 
@@ -330,6 +331,100 @@ private slots:
         choisi = dossier.filePath("annule.png");
         f->menurepere->image->trigger();
         QVERIFY(!QFile::exists(choisi));
+    }
+
+    // The extension picks the format: the bytes say which was written. Any other extension, or
+    // a raster picture whose pixels would pass 256 MiB, is refused with a message, writing
+    // nothing; a vector picture has no such bound.
+    void pictureFormatsAndRefusals() {
+        TFrepere* f = importe(sonde());
+        QSize taille(320, 200);
+        int demandes = 0;
+        ui::crochets().taille = [&](QSize& t) {
+            ++demandes;
+            t = taille;
+            return true;
+        };
+        const struct {
+            const char* nom;
+            QByteArray debut;
+        } formats[] = {{"c.png", "\x89PNG\r\n\x1a\n"},
+                       {"c.jpg", "\xff\xd8\xff"},
+                       {"c.JPEG", "\xff\xd8\xff"},
+                       {"c.bmp", "BM"},
+                       {"c", "\x89PNG"},
+                       {"c.pdf", "%PDF"},
+                       {"c.svg", "<?xml"}};
+        for (const auto& c : formats) {
+            choisi = dossier.filePath(c.nom);
+            QString ecrit;
+            formatimage(choisi, ecrit);
+            f->menurepere->image->trigger();
+            QFile fichier(ecrit);
+            QVERIFY2(fichier.open(QIODevice::ReadOnly), c.nom);
+            const QByteArray octets = fichier.readAll();
+            QVERIFY2(octets.startsWith(c.debut), c.nom);
+            if (c.debut != "%PDF" && c.debut != "<?xml")
+                QCOMPARE(QImage::fromData(octets).size(), taille);
+        }
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+
+        // An unknown extension: said before the size is asked, in both languages.
+        for (const char* langue : {"", TAVRI_SOURCE "/HTML/tavrilog_en.lng"}) {
+            reinitialiselangue();
+            if (*langue) chargelangue(langue);
+            messages.clear();
+            demandes = 0;
+            choisi = dossier.filePath("c.gif");
+            f->menurepere->image->trigger();
+            QVERIFY(!QFile::exists(choisi));
+            QCOMPARE(demandes, 0);
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().contains("« gif »") && messages.first().contains(".jpeg"),
+                     qPrintable(messages.first()));
+        }
+        reinitialiselangue();
+
+        // Too large for memory: refused before drawing; PDF and SVG at that size are written.
+        taille = QSize(20000, 20000);
+        messages.clear();
+        choisi = dossier.filePath("grand.png");
+        f->menurepere->image->trigger();
+        QVERIFY(!QFile::exists(choisi));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains("20000 × 20000") && messages.first().contains("1526"),
+                 qPrintable(messages.first()));
+        messages.clear();
+        choisi = dossier.filePath("grand.svg");
+        f->menurepere->image->trigger();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(QSvgRenderer(choisi).defaultSize(), taille);
+        // The bound itself: 8192 × 8192 pixels of 4 bytes are 256 MiB.
+        QVERIFY(refusimage("c.bmp", 8192, 8192).isEmpty());
+        QVERIFY(!refusimage("c.bmp", 8192, 8193).isEmpty());
+        QVERIFY(refusimage("c.pdf", 20000, 20000).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 f->menurepere->sauveimage(dossier.filePath("d.jpg"), 9000, 9000));
+        QVERIFY(!QFile::exists(dossier.filePath("d.jpg")));
+    }
+
+    // The chooser's filter names every format, in both languages.
+    void pictureFilterNamesTheFormats() {
+        TFrepere* f = importe(sonde());
+        for (const char* langue : {"", TAVRI_SOURCE "/HTML/tavrilog_en.lng"}) {
+            reinitialiselangue();
+            if (*langue) chargelangue(langue);
+            QString filtre;
+            ui::crochets().choix = [&](const ui::Choix& c) {
+                filtre = c.filtre;
+                return QString();
+            };
+            f->menurepere->image->trigger();
+            for (const char* motif : {"*.png", "*.jpg", "*.jpeg", "*.bmp", "*.pdf", "*.svg"})
+                QVERIFY2(filtre.contains(motif), qPrintable(filtre));
+            QVERIFY2(filtre.contains("JPEG") && filtre.contains("BMP"), qPrintable(filtre));
+        }
+        reinitialiselangue();
     }
 };
 

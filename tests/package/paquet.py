@@ -95,21 +95,25 @@ def tavrilog(ecran, dossier):
     p.attends("the menus to close", lambda: set(ecran.visibles()) <= fond, limite=10)
     print("the four menus open")
 
-    # F1: the installed help page, handed to xdg-open.
+    # F1: the installed help page in the program's own help window, no browser asked.
     def aide():
         vivant()
-        if os.path.exists(adresses):
-            return open(adresses).read()
+        fenetres = ecran.nommees(r"^Aide : ")
+        if fenetres:
+            return fenetres[0]
         ecran.xdotool("windowactivate", "--sync", str(principale), verifie=False)
         ecran.xdotool("windowfocus", "--sync", str(principale), verifie=False)
         ecran.xdotool("key", "F1")
         time.sleep(0.5)
         return None
 
-    adresse = p.attends("F1 to hand the help page to xdg-open", aide, limite=30, pas=0.2).strip()
-    if not adresse.endswith(AIDE):
-        raise p.Echec(f"F1 handed over {adresse!r}, not {AIDE}")
-    print(f"F1 handed over {adresse}")
+    fenetre = p.attends("F1 to open the help window", aide, limite=30, pas=0.2)
+    titre = ecran.nom(fenetre)
+    if titre != "Aide : Tavrilog : mode d'emploi":
+        raise p.Echec(f"F1 opened {titre!r}, not the page {AIDE}")
+    if os.path.exists(adresses):
+        raise p.Echec(f"F1 handed a page to xdg-open: {open(adresses).read()!r}")
+    print(f"F1 opened the help window {titre!r}")
     if os.listdir(travail):
         raise p.Echec(f"the program wrote into its working folder: {os.listdir(travail)}")
     quitte(ecran, proc, principale, "tavrilog")
