@@ -32,9 +32,8 @@ QString texte(const char* cle) {
 } // namespace
 
 QString texteapropos() {
-    return QStringLiteral("Tavrilog\r"
-                          "L'équipe de développement de Tavrilog, 2026\r"
-                          "contact@tavrilog.org");
+    return QStringLiteral("Tavrilog\r") + ui::qtexte(tl("apropos_auteur")) +
+           QStringLiteral("\rcontact@tavrilog.org");
 }
 
 TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {

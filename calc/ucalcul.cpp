@@ -21,6 +21,7 @@
 
 #include "arithmetique.h"
 #include "calculdirect.h"
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "textecalcul.h"
 
@@ -340,7 +341,8 @@ std::string remplacevariables(std::string_view expression, const double* valeurs
                 if (minuscule(expression[i + 1]) == noms[k]) variable = k;
         if (variable >= 0) {
             // "NAN" or "INF" in the text would end the evaluation early with a wrong result.
-            if (!std::isfinite(valeurs[variable])) throw std::domain_error(valeurnonnumerique);
+            if (!std::isfinite(valeurs[variable]))
+                throw Erreurcodee<std::domain_error>("pilote_nonnombre", {}, valeurnonnumerique);
             ajoutetextevaleur(r, valeurs[variable]);
         } else
             r.append(expression.substr(i, fin - i));

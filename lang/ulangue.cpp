@@ -1,5 +1,6 @@
 #include "ulangue.h"
 
+#include "erreurmessage.h"
 #include "ufichiers.h"
 
 #include <array>
@@ -160,6 +161,8 @@ constexpr auto defauts = std::to_array<Defaut>({
     // set interval, %5 the mean actual interval; then how many ticks came late
     {"progression", "%1 / %2 points · %3 · intervalle %4 s (moyen %5 s)"},
     {"progression_retard", "%1 en retard"},
+    // the authorship line of the About message
+    {"apropos_auteur", "L'équipe de développement de Tavrilog, 2026"},
     // the core's messages (erreurmessage.h): %1 the file, %2 the system's reason
     {"fichier_ouvrir", "Impossible d'ouvrir le fichier « %1 » : %2"},
     {"fichier_lire", "Impossible de lire le fichier « %1 » : %2"},
@@ -167,6 +170,12 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"fichier_pasordinaire",
      "Impossible de lire le fichier « %1 » : ce n'est pas un fichier ordinaire"},
     {"fichier_tropgros", "Impossible de lire le fichier « %1 » : plus de %2 octets"},
+    // a run's interval refused (%1 the interval)
+    {"intervalle_refuse",
+     "« %1 » n'est pas un intervalle valable entre deux mesures : il doit être "
+     "de plus de 0 s et d'au plus 2147483 s"},
+    // a driver's raw value that is not a number, met by an expression that uses it
+    {"pilote_nonnombre", "Le pilote a répondu une valeur qui n'est pas un nombre"},
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
@@ -210,7 +219,7 @@ std::string textemessage(std::string_view code, const std::vector<std::string>& 
 }
 
 std::string texteerreur(const std::exception& e) {
-    if (const auto* m = dynamic_cast<const Erreurmessage*>(&e)) {
+    if (const auto* m = dynamic_cast<const Messagecode*>(&e)) {
         try {
             return textemessage(m->code(), m->arguments());
         } catch (const std::out_of_range&) {

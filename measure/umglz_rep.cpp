@@ -426,7 +426,7 @@ void TFrepere::importe(const std::string& chemin) {
                 while (!lecteur->avance(puits, std::size_t{4} << 20)) {
                     if (!progres && Horloge::now() - debut >= std::chrono::milliseconds(500)) {
                         progres = std::make_unique<QProgressDialog>(
-                            qtexte(chemin), QStringLiteral("Abandonner"), 0, 1000, this);
+                            qtexte(chemin), qtexte(tl("bbabort")), 0, 1000, this);
                         progres->setWindowModality(Qt::ApplicationModal);
                         progres->setMinimumDuration(0);
                         progres->setAutoClose(false);

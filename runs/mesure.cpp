@@ -1,5 +1,6 @@
 #include "mesure.h"
 
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "ucalcul.h"
 #include "ufichiers.h"
@@ -12,9 +13,11 @@
 
 std::chrono::milliseconds periodecourse(double intervalle) {
     if (!(intervalle > 0) || !(intervalle <= intervallemax))
-        throw std::invalid_argument("\"" + textevaleur(intervalle) +
-                                    "\" is not a valid interval between measurements: it must be "
-                                    "more than 0 s and at most 2147483 s");
+        throw Erreurcodee<std::invalid_argument>(
+            "intervalle_refuse", {textevaleur(intervalle)},
+            "\"" + textevaleur(intervalle) +
+                "\" is not a valid interval between measurements: it must be more than 0 s and at "
+                "most 2147483 s");
     const double ms = std::nearbyint(1000.0 * intervalle); // halves to even
     return std::chrono::milliseconds(std::max(1L, static_cast<long>(ms)));
 }

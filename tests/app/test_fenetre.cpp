@@ -241,7 +241,7 @@ private slots:
         intervalle = avantintervalle;
         QCOMPARE(Frepere, nullptr);
         QCOMPARE(utilisateur.messages.size(), 1);
-        QVERIFY(utilisateur.messages[0].contains("is not a valid interval"));
+        QVERIFY(utilisateur.messages[0].contains("n'est pas un intervalle valable"));
     }
 
     // A channel named in Latin-1 by its driver reads the same in the device dialog's list and on

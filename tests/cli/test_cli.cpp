@@ -64,10 +64,11 @@ TEST(CliUsage, HelpAndErrors) {
         {{"record", "--help"}, 0, "Usage: tavrilog-cli record"},
         {{"record", "--frob"}, 2, "unknown option '--frob'"},
         // Runs that would spin or overflow the clock are refused before anything is read.
-        {{"record", "--interval", "0"}, 2, "\"0\" is not a valid interval"},
-        {{"record", "--interval", "-1"}, 2, "is not a valid interval"},
-        {{"record", "--interval", "1e10"}, 2, "\"10000000000\" is not a valid interval"},
-        {{"record", "--interval", "2147484"}, 2, "at most 2147483 s"},
+        // (in the built-in French texts: no language file is asked for here)
+        {{"record", "--interval", "0"}, 2, "« 0 » n'est pas un intervalle valable"},
+        {{"record", "--interval", "-1"}, 2, "n'est pas un intervalle valable"},
+        {{"record", "--interval", "1e10"}, 2, "« 10000000000 » n'est pas un intervalle valable"},
+        {{"record", "--interval", "2147484"}, 2, "d'au plus 2147483 s"},
         // "--" ends the options.
         {{"eval", "--", "--2", "-(-3)"}, 0, "2\n3\n"},
         {{"eval", "1", "--", "--help"}, 0, "1\n0\n"}, // an expression, not the help
@@ -272,7 +273,8 @@ TEST_F(CliRecord, UnusableIntervalOfTheSettingsIsRefusedBeforeRecording) {
                               "\nnumvoiep=0\nintervalle=" + valeur + "\n");
         const Resultat r = record({"zero.cfg", "--count", "2"});
         EXPECT_EQ(r.statut, 1) << valeur;
-        EXPECT_NE(r.erreurs.find("is not a valid interval"), std::string::npos) << r.erreurs;
+        EXPECT_NE(r.erreurs.find("n'est pas un intervalle valable"), std::string::npos)
+            << r.erreurs;
         EXPECT_EQ(r.sortie, "");
     }
 }

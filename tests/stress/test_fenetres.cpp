@@ -33,7 +33,11 @@ using namespace stress;
 
 namespace {
 
+// The fault of a raw value that is not a number: its English wording, and what a box shows in the
+// built-in French texts.
 const QString nonnumerique = QStringLiteral("The driver answered a value that is not a number");
+const QString nonnumeriquemontre =
+    QStringLiteral("Le pilote a répondu une valeur qui n'est pas un nombre");
 
 using essai::clique;
 using essai::controle;
@@ -200,7 +204,7 @@ private slots:
         P.numvoie = 0;
         Fmglz->IdleTimer1Timer();
         QCOMPARE(Fmglz->windowTitle(), bon);
-        QCOMPARE(messages, QStringList{nonnumerique});
+        QCOMPARE(messages, QStringList{nonnumeriquemontre});
     }
 
     // A run in a measurement window: a value that is no number adds no point and opens one
@@ -221,7 +225,7 @@ private slots:
             f->TimerrepereTimer();
         };
         f->TimerrepereTimer();
-        QCOMPARE(messages, QStringList{nonnumerique});
+        QCOMPARE(messages, QStringList{nonnumeriquemontre});
         QCOMPARE(f->tableau.clsp.taille(), 0u);
         QCOMPARE(f->CLSP->dataCount(), 0);
         P.numvoie = 3;
