@@ -3,8 +3,11 @@
 // Linked statically into each library, with hidden visibility: nothing here is exported.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +15,17 @@
 #include <vector>
 
 namespace instrument {
+
+// ---- Texts in the user's language --------------------------------------------------------
+
+// Whether the driver's texts are French: the message locale of the environment as gettext reads
+// it (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) is French, C or POSIX (or unset). A driver cannot
+// see the program's language file. Read once, when a library's state is made.
+bool francais();
+// `fr` or `en`, as francais() says.
+inline const char* tr(bool fr, const char* francais, const char* anglais) {
+    return fr ? francais : anglais;
+}
 
 // ---- The library's state and thread ------------------------------------------------------
 
@@ -26,20 +40,30 @@ struct Base {
     std::mutex m;
     std::condition_variable cv;
     std::thread fil;
-    bool arret = false; // the library is being unloaded
+    bool arret = false;                               // the library is being unloaded
+    const bool fr = francais();                       // the language of the texts
+    bool enpanne = false;                             // the thread did not start, or ended early
+    std::string panne;                                // why, when it could be written
+    std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
     std::string tampon; // every text answer, valid until the next call
 };
 
 // The one lock that guards making a library's state.
 std::mutex& demarrage();
 
+// How a thread is made: a seam that a test build of a library replaces to make it fail.
+extern std::thread (*creefil)(std::function<void()> corps);
+
+// Starts the thread of `e` on `travail` within a barrier: an exception that leaves `travail`
+// ends the thread and is kept in `e.panne`, as is a failure to start it (tried again a second
+// later). The caller holds demarrage().
+void demarre(Base& e, void (*travail)());
+
 // The state of the library, made on the first call with its thread running `travail`.
 template <class E> E& lancefil(E*& etat, void (*travail)()) {
     std::lock_guard<std::mutex> verrou(demarrage());
-    if (!etat) {
-        etat = new E;
-        etat->fil = std::thread(travail);
-    }
+    if (!etat) etat = new E;
+    if (!etat->fil.joinable()) demarre(*etat, travail);
     return *etat;
 }
 
@@ -56,8 +80,47 @@ template <class E> void arretefil(E*& etat) {
     etat = nullptr;
 }
 
-// Keeps `texte` in the state's reply buffer and answers it; the caller holds the lock.
+// ---- Answers -----------------------------------------------------------------------------
+
+// The bound of a text the program copies (it cuts longer ones); a driver's texts stay under it.
+constexpr std::size_t textemax = 4095;
+
+// `texte` cut to `max` bytes at most, on a character boundary, with "…" when cut.
+std::string coupe(std::string texte, std::size_t max);
+
+// The parts joined with " ; " within `max` bytes: whole parts only, then "…" when some do not
+// fit; the first one is kept whole when it fits alone, cut otherwise. So the first reason of a
+// long detail survives.
+std::string joint(const std::vector<std::string>& parties, std::size_t max = textemax);
+
+// Keeps `texte` (cut at textemax) in the state's reply buffer and answers it; the caller holds
+// the lock.
 const char* repond(Base& e, std::string texte);
+
+// What an entry point answers when it failed (an exception stopped it): a fault. The text keeps
+// the reason; it stays valid until the next failure.
+const char* textepanne(const char* raison);
+
+// Runs `f` within a barrier: an exception that leaves it becomes `enpanne`.
+template <class F, class R> R abri(F&& f, R enpanne) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return enpanne;
+    }
+}
+
+// The same for an entry point that answers a text: a failure answers `vide` or, when null,
+// textepanne() with the exception's text.
+template <class F> const char* abritexte(F&& f, const char* vide) noexcept {
+    try {
+        return f();
+    } catch (const std::exception& x) {
+        return vide ? vide : textepanne(x.what());
+    } catch (...) {
+        return vide ? vide : textepanne("?");
+    }
+}
 
 // ---- Configuration -----------------------------------------------------------------------
 
