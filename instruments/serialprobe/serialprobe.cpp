@@ -226,16 +226,19 @@ void travail() {
     std::string sortant; // output lines not yet written
     int fd = -1;
     long rejetees = 0; // lines of this opening that were not lines of numbers
-    // Marks the port closed (under the lock) before closing it, then waits before reopening.
+    // Marks the port closed (under the lock), then closes it outside the lock (closing a real
+    // port may wait for its output to drain), then waits before reopening.
     const auto fermeport = [&](Cause cause, const std::string& raison, bool attend) {
         std::unique_lock<std::mutex> verrou(e.m);
         e.ouvert = false;
         e.cause = cause;
         e.raison = raison;
+        e.cv.notify_all();
         const int f = fd;
         fd = -1;
+        verrou.unlock();
         if (f >= 0) close(f);
-        e.cv.notify_all();
+        verrou.lock();
         if (attend) e.cv.wait_for(verrou, reessai, [&] { return e.arret || e.reouvre; });
     };
     for (;;) {
