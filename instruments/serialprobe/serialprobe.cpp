@@ -219,13 +219,30 @@ std::string sortiesnouvelles(Etat& e) {
     return t;
 }
 
+void lit(Etat& e, int& fd);
+
 void travail() {
     Etat& e = *etat;
+    int fd = -1;
+    try {
+        lit(e, fd);
+    } catch (...) {
+        // The thread's barrier notes the failure; the port is closed first.
+        {
+            std::lock_guard<std::mutex> verrou(e.m);
+            e.ouvert = false;
+        }
+        if (fd >= 0) close(fd);
+        throw;
+    }
+}
+
+// Reads and writes the port until the library is unloaded; `fd` is the open port, or -1.
+void lit(Etat& e, int& fd) {
     serie::Decoupeur decoupeur;
     std::vector<serie::Champ> champs;
     std::string sortant; // output lines not yet written
-    int fd = -1;
-    long rejetees = 0; // lines of this opening that were not lines of numbers
+    long rejetees = 0;   // lines of this opening that were not lines of numbers
     // Marks the port closed (under the lock), then closes it outside the lock (closing a real
     // port may wait for its output to drain), then waits before reopening.
     const auto fermeport = [&](Cause cause, const std::string& raison, bool attend) {
@@ -440,7 +457,11 @@ const char* titre() {
 
 const char* detail() {
     Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
+    std::unique_lock<std::mutex> verrou(e.m);
+    // Just loaded: the thread's first opening of the port, which never waits for the port
+    // itself (it opens without blocking), is let through so that the detail describes it.
+    if (e.ouvertures == 0)
+        e.cv.wait_for(verrou, 100ms, [&] { return e.ouvertures > 0 || e.enpanne || e.arret; });
     std::vector<std::string> parties{etatport(e)};
     parties.push_back(e.fr ? nombre(e.lignes) + " lignes lues, " + nombre(e.rejetees) + " rejetées"
                            : nombre(e.lignes) + " lines read, " + nombre(e.rejetees) + " rejected");

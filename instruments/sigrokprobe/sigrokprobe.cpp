@@ -390,8 +390,7 @@ void decrit(Travail& t, Etat& e) {
     e.nappareils = static_cast<int>(t.appareils.size());
 }
 
-void recoit(const sr_dev_inst*, const sr_datafeed_packet* paquet, void* donnees) {
-    if (paquet->type != SR_DF_ANALOG) return;
+void recoitpaquet(const sr_datafeed_packet* paquet, void* donnees) {
     auto& a = *static_cast<Appareil*>(donnees);
     if (sigrokprobe::temoin) sigrokprobe::temoin(a.numero);
     const auto* analogique = static_cast<const sr_datafeed_analog*>(paquet->payload);
@@ -413,6 +412,16 @@ void recoit(const sr_dev_inst*, const sr_datafeed_packet* paquet, void* donnees)
         Voie& v = e.voies[i->second];
         v.valeur = dernier[k];
         v.quand = maintenant;
+    }
+}
+
+// Called by libsigrok, through C: nothing may leave it. A packet that cannot be taken (for want
+// of memory) is dropped; its channels fall silent if that goes on.
+void recoit(const sr_dev_inst*, const sr_datafeed_packet* paquet, void* donnees) {
+    if (paquet->type != SR_DF_ANALOG) return;
+    try {
+        recoitpaquet(paquet, donnees);
+    } catch (...) {
     }
 }
 
