@@ -66,6 +66,12 @@ constexpr auto silence = 5s;          // a channel silent this long answers NaN
 constexpr uint64_t cadence = 10;      // samples per second where the device takes a rate
 constexpr std::size_t lignemax = 120; // a device line as the texts show it, at most
 
+// A text of the configuration as the messages quote it: bounded, so that a long one leaves
+// room for the reason.
+std::string cite(const std::string& texte) {
+    return instrument::coupe(texte, lignemax);
+}
+
 struct Voie {
     std::string cle; // device line, its rank among equal lines, device rank and channel name:
                      // keeps its number on rescans
@@ -150,8 +156,8 @@ GVariant* reglage(bool fr, const std::string& cle, const std::string& valeur, ui
                   std::string& erreur) {
     const sr_key_info* info = sr_key_info_name_get(SR_KEY_CONFIG, cle.c_str());
     if (!info) {
-        erreur = fr ? "réglage « " + cle + " » inconnu de libsigrok"
-                    : "setting \"" + cle + "\" unknown to libsigrok";
+        erreur = fr ? "réglage « " + cite(cle) + " » inconnu de libsigrok"
+                    : "setting \"" + cite(cle) + "\" unknown to libsigrok";
         return nullptr;
     }
     clesr = info->key;
@@ -179,13 +185,13 @@ GVariant* reglage(bool fr, const std::string& cle, const std::string& valeur, ui
         break;
     }
     default:
-        erreur = fr ? "réglage « " + cle + " » non pris en charge ici"
-                    : "setting \"" + cle + "\" not supported here";
+        erreur = fr ? "réglage « " + cite(cle) + " » non pris en charge ici"
+                    : "setting \"" + cite(cle) + "\" not supported here";
         return nullptr;
     }
     if (!v) {
-        erreur = fr ? "valeur « " + valeur + " » invalide pour « " + cle + " »"
-                    : "value \"" + valeur + "\" is invalid for \"" + cle + "\"";
+        erreur = fr ? "valeur « " + cite(valeur) + " » invalide pour « " + cite(cle) + " »"
+                    : "value \"" + cite(valeur) + "\" is invalid for \"" + cite(cle) + "\"";
         return nullptr;
     }
     return g_variant_ref_sink(v);
@@ -258,13 +264,13 @@ std::string description(const sr_dev_inst* sdi) {
 std::string portimpossible(bool fr, const std::string& conn) {
     if (conn.empty() || conn[0] != '/') return {};
     if (access(conn.c_str(), F_OK) != 0)
-        return fr ? "le port « " + conn + " » n'existe pas (appareil débranché ?)"
-                  : "the port \"" + conn + "\" does not exist (device unplugged?)";
+        return fr ? "le port « " + cite(conn) + " » n'existe pas (appareil débranché ?)"
+                  : "the port \"" + cite(conn) + "\" does not exist (device unplugged?)";
     if (access(conn.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
-        return fr ? "permission refusée sur « " + conn +
+        return fr ? "permission refusée sur « " + cite(conn) +
                         " » : ajoutez-vous au groupe dialout (sudo usermod -aG dialout $USER) "
                         "puis rouvrez votre session"
-                  : "permission denied on \"" + conn +
+                  : "permission denied on \"" + cite(conn) +
                         "\": join the dialout group (sudo usermod -aG dialout $USER), then log in "
                         "again";
     return {};
@@ -281,14 +287,14 @@ GSList* scanne(Travail& t, Ligne& l, Appareil& modele) {
     l.reessayer = false;
     sr_dev_driver* pilote = pilotenomme(t, parties[0]);
     if (!pilote)
-        l.erreur = fr ? "pilote « " + parties[0] + " » inconnu de libsigrok"
-                      : "driver \"" + parties[0] + "\" unknown to libsigrok";
+        l.erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
+                      : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
     if (pilote && !t.initialises.count(pilote)) {
         if (sr_driver_init(t.sr, pilote) == SR_OK)
             t.initialises.insert(pilote);
         else
-            l.erreur = fr ? "le pilote « " + parties[0] + " » ne démarre pas"
-                          : "the driver \"" + parties[0] + "\" does not start";
+            l.erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
+                          : "the driver \"" + cite(parties[0]) + "\" does not start";
     }
     GSList* options = nullptr;
     std::string connexion;
@@ -331,8 +337,8 @@ GSList* scanne(Travail& t, Ligne& l, Appareil& modele) {
     if (pilote && l.erreur.empty()) t.utilises.insert(pilote);
     if (l.erreur.empty() && !liste) {
         l.erreur = connexion.empty() ? tr(fr, "aucun appareil trouvé", "no device found")
-                   : fr              ? "rien n'a répondu sur " + connexion
-                                     : "nothing answered on " + connexion;
+                   : fr              ? "rien n'a répondu sur " + cite(connexion)
+                                     : "nothing answered on " + cite(connexion);
         l.reessayer = true;
     }
     return liste;
@@ -377,7 +383,7 @@ void decrit(Travail& t, Etat& e) {
     e.detail.assign(1, "libsigrok " + std::string(sr_package_version_string_get()));
     for (std::size_t i = 0; i < t.lignes.size(); ++i) {
         const Ligne& l = t.lignes[i];
-        const std::string texte = instrument::coupe(l.texte, lignemax);
+        const std::string texte = cite(l.texte);
         if (!l.erreur.empty()) e.detail.push_back(texte + " : " + l.erreur);
         for (const Appareil& a : t.appareils)
             if (a.ligne == i)

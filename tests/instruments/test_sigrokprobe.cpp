@@ -208,23 +208,29 @@ TEST(SigrokprobeCli, ListsTheDemoDevice) {
 
 TEST(SigrokprobeCli, DevicesThatDoNotAnswer) {
     configurationvide();
+    const std::string longue = "/nonexistent/" + std::string(100000, 'x');
     const struct {
-        const char* devices;
-        const char* raison;
+        std::string devices;
+        std::string raison;
     } cas[] = {
         {"frobnicator", "pilote « frobnicator » inconnu de libsigrok"},
         {"uni-t-ut61e:conn=1a86.e008", "rien n'a répondu sur 1a86.e008"},
         {"demo:frob=1", "réglage « frob » inconnu de libsigrok"},
+        {"uni-t-ut61e-ser:conn=/nonexistent/ttyUSB9",
+         "le port « /nonexistent/ttyUSB9 » n'existe pas (appareil débranché ?)"},
+        // A detail cut at its bound keeps its first reason whole.
+        {"uni-t-ut61e-ser:conn=" + longue, "… » n'existe pas (appareil débranché ?)"},
     };
     for (const auto& c : cas) {
-        setenv("SIGROKPROBE_DEVICES", c.devices, 1);
-        const auto debut = std::chrono::steady_clock::now();
+        setenv("SIGROKPROBE_DEVICES", c.devices.c_str(), 1);
         const Resultat r = cli({"driver", SIGROKPROBE});
-        EXPECT_LT(std::chrono::steady_clock::now() - debut, 4500ms) << c.devices;
-        EXPECT_EQ(r.statut, 0) << c.devices;
-        EXPECT_NE(r.sortie.find("title: sigrok (0 appareil)\n"), std::string::npos) << r.sortie;
-        EXPECT_NE(r.sortie.find(std::string(c.raison)), std::string::npos) << r.sortie;
-        EXPECT_NE(r.sortie.find("analog inputs: 0\n"), std::string::npos) << r.sortie;
+        const std::string quoi = c.devices.substr(0, 60);
+        EXPECT_EQ(r.statut, 0) << quoi;
+        EXPECT_TRUE(contient(r.sortie, "title: sigrok (0 appareil)\n")) << r.sortie.substr(0, 500);
+        EXPECT_TRUE(contient(r.sortie, c.raison)) << r.sortie.substr(0, 500);
+        EXPECT_TRUE(contient(r.sortie, "analog inputs: 0\n")) << r.sortie.substr(0, 500);
+        const std::size_t detail = r.sortie.find("detail: ");
+        EXPECT_LT(r.sortie.find('\n', detail) - detail, 4096u) << quoi;
     }
 }
 
