@@ -47,7 +47,11 @@ Banc& banc() {
 void SerialprobeValue(benchmark::State& state) {
     const auto [carte, valeur] = std::pair(&banc().carte, banc().valeur);
     if (!valeur) return state.SkipWithError("serialprobe.so not loaded");
-    carte->ecris("v:0.5\n");
+    // The first line end after the port opens only ends what may be the tail of a line.
+    carte->ecris("\nv:0.5\n");
+    const auto limite = Horloge::now() + std::chrono::seconds(2);
+    while (std::isnan(valeur(0)) && Horloge::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (std::isnan(valeur(0))) return state.SkipWithError("no value from the line");
     for (auto _ : state)
         benchmark::DoNotOptimize(valeur(0));
@@ -87,6 +91,9 @@ void SigrokprobeValue(benchmark::State& state) {
     setenv("SIGROKPROBE_DEVICES", "demo", 1);
     static pilote_lecture_t valeur = lecture(SIGROKPROBE);
     if (!valeur) return state.SkipWithError("sigrokprobe.so not loaded");
+    const auto limite = Horloge::now() + std::chrono::seconds(5);
+    while (std::isnan(valeur(1)) && Horloge::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (std::isnan(valeur(1))) return state.SkipWithError("no sample from the demo device");
     const auto debut = Horloge::now();
     for (auto _ : state)
@@ -120,8 +127,14 @@ struct Copie {
     void* handle = nullptr;
 };
 
+// An empty call through a pointer: the peer of the driver's calls, timed the same way beside
+// them, so that what the scheduler alone costs on a busy machine shows apart.
+void rien(int) {}
+void (*volatile pair)(int) = rien;
+
 // Times each call of `appel(i)` for i in [0, n), a pause between calls, while `remue` runs on
-// another thread; reports the longest and the 99th percentile.
+// another thread; reports the longest and the 99th percentile, and the same for the empty peer
+// call timed right after each one.
 template <class Appel, class Remue>
 void pluslongappel(benchmark::State& state, int n, Appel appel, Remue remue) {
     std::atomic<bool> fin{false};
@@ -132,22 +145,29 @@ void pluslongappel(benchmark::State& state, int n, Appel appel, Remue remue) {
             ++remuements;
         }
     });
-    std::vector<double> durees;
+    std::vector<double> durees, pairs;
     durees.reserve(static_cast<std::size_t>(n));
+    pairs.reserve(static_cast<std::size_t>(n));
+    const auto mesure = [](auto&& f) {
+        const auto debut = Horloge::now();
+        f();
+        return std::chrono::duration<double, std::micro>(Horloge::now() - debut).count();
+    };
     for (auto _ : state) {
         for (int i = 0; i < n; ++i) {
-            const auto debut = Horloge::now();
-            appel(i);
-            durees.push_back(
-                std::chrono::duration<double, std::micro>(Horloge::now() - debut).count());
+            durees.push_back(mesure([&] { appel(i); }));
+            pairs.push_back(mesure([&] { pair(i); }));
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
     fin = true;
     autre.join();
     std::sort(durees.begin(), durees.end());
+    std::sort(pairs.begin(), pairs.end());
     state.counters["longest_us"] = durees.back();
     state.counters["p99_us"] = durees[durees.size() * 99 / 100];
+    state.counters["peer_longest_us"] = pairs.back();
+    state.counters["peer_p99_us"] = pairs[pairs.size() * 99 / 100];
     state.counters["calls"] = static_cast<double>(durees.size());
     state.counters["churns"] = remuements;
 }

@@ -67,6 +67,7 @@ void demarre(Base& e, void (*travail)()) {
                 notepanne(e, "le pilote s'est arrêté", "the driver stopped", nullptr);
             }
         });
+        e.enmarche = true;
     } catch (const std::exception& x) {
         notepanne(e, "le fil du pilote ne démarre pas : ", "the driver's thread does not start: ",
                   x.what());

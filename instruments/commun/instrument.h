@@ -3,7 +3,10 @@
 // Linked statically into each library, with hidden visibility: nothing here is exported.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -40,9 +43,10 @@ struct Base {
     std::mutex m;
     std::condition_variable cv;
     std::thread fil;
+    std::atomic<bool> enmarche{false};                // the thread was started
     bool arret = false;                               // the library is being unloaded
     const bool fr = francais();                       // the language of the texts
-    bool enpanne = false;                             // the thread did not start, or ended early
+    std::atomic<bool> enpanne{false};                 // the thread did not start, or ended early
     std::string panne;                                // why, when it could be written
     std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
     std::string tampon; // every text answer, valid until the next call
@@ -59,26 +63,70 @@ extern std::thread (*creefil)(std::function<void()> corps);
 // later). The caller holds demarrage().
 void demarre(Base& e, void (*travail)());
 
-// The state of the library, made on the first call with its thread running `travail`.
-template <class E> E& lancefil(E*& etat, void (*travail)()) {
+// The state of the library, made on the first call with its thread running `travail`. Once the
+// thread runs, it takes no lock.
+template <class E> E& lancefil(std::atomic<E*>& etat, void (*travail)()) {
+    if (E* e = etat.load(std::memory_order_acquire); e && e->enmarche.load()) return *e;
     std::lock_guard<std::mutex> verrou(demarrage());
-    if (!etat) etat = new E;
-    if (!etat->fil.joinable()) demarre(*etat, travail);
-    return *etat;
+    E* e = etat.load();
+    if (!e) {
+        e = new E;
+        etat.store(e);
+    }
+    if (!e->fil.joinable()) demarre(*e, travail);
+    return *e;
 }
 
 // Stops and joins the thread and deletes the state; for the library's destructor.
-template <class E> void arretefil(E*& etat) {
-    if (!etat) return;
+template <class E> void arretefil(std::atomic<E*>& etat) {
+    E* e = etat.load();
+    if (!e) return;
     {
-        std::lock_guard<std::mutex> verrou(etat->m);
-        etat->arret = true;
+        std::lock_guard<std::mutex> verrou(e->m);
+        e->arret = true;
     }
-    etat->reveille();
-    if (etat->fil.joinable()) etat->fil.join();
-    delete etat;
-    etat = nullptr;
+    e->reveille();
+    if (e->fil.joinable()) e->fil.join();
+    etat.store(nullptr);
+    delete e;
 }
+
+// The latest values of the analog inputs (the first `max`), which value calls read without any
+// lock: a library's thread holding its lock, even for long (preempted on a busy machine), never
+// delays them. Each input holds its value and when it came; a pair read while the thread writes
+// may mix two successive readings of that input, never another input's.
+class Valeurs {
+public:
+    static constexpr int max = 256;
+    using Horloge = std::chrono::steady_clock;
+
+    // A new value of input `voie`, at `quand`.
+    void publie(std::size_t voie, double valeur, Horloge::time_point quand) {
+        if (voie >= cases.size()) return;
+        cases[voie].valeur.store(valeur, std::memory_order_relaxed);
+        cases[voie].quand.store(quand.time_since_epoch().count(), std::memory_order_release);
+    }
+    // Input `voie` has no value until the next one.
+    void efface(std::size_t voie) {
+        if (voie < cases.size()) cases[voie].quand.store(0, std::memory_order_release);
+    }
+    // The latest value of `voie`; NaN when it has none or it is older than `silence`.
+    double lit(int32_t voie, Horloge::duration silence) const {
+        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size()) return NAN;
+        const auto quand = cases[voie].quand.load(std::memory_order_acquire);
+        if (quand == 0) return NAN;
+        const double valeur = cases[voie].valeur.load(std::memory_order_relaxed);
+        if (Horloge::now().time_since_epoch().count() - quand > silence.count()) return NAN;
+        return valeur;
+    }
+
+private:
+    struct Case {
+        std::atomic<double> valeur{NAN};
+        std::atomic<Horloge::rep> quand{0};
+    };
+    std::array<Case, max> cases;
+};
 
 // ---- Answers -----------------------------------------------------------------------------
 

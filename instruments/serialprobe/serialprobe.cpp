@@ -62,11 +62,15 @@ struct Etat : instrument::Base {
             if (fd >= 0) close(fd);
     }
     void reveille() override {
+        reveilleport();
+        cv.notify_all();
+    }
+    // Wakes the thread from its wait on the port only.
+    void reveilleport() {
         if (reveil[1] >= 0) {
             const char c = 0;
             [[maybe_unused]] const ssize_t n = write(reveil[1], &c, 1);
         }
-        cv.notify_all();
     }
 
     int reveil[2] = {-1, -1};   // a pipe that wakes the thread from poll
@@ -79,19 +83,21 @@ struct Etat : instrument::Base {
     Horloge::time_point debut = Horloge::now();
     Horloge::time_point ouverture{}; // when the port last opened
     Horloge::time_point derniere{};  // when the last line of numbers came
-    bool ouvert = false;
+    std::atomic<bool> ouvert{false};
     std::string port;
     long baud = 9600;
     Cause cause = Cause::aucune;
     std::string raison; // the system's text, for Cause::autre
     std::vector<serie::Voie> voies;
-    double sa[nombresa] = {};
-    int sb[nombresb] = {};
-    unsigned nouvelles =
-        0; // outputs set since they were last written: bit n for SAn, 4 + n for SBn
+    instrument::Valeurs valeurs; // the inputs' latest values, for value calls
+    // The outputs, set and read back without the lock; bit n of `nouvelles` for SAn, 4 + n for
+    // SBn, when set since it was last written.
+    std::atomic<double> sa[nombresa] = {};
+    std::atomic<int> sb[nombresb] = {};
+    std::atomic<unsigned> nouvelles{0};
 };
 
-Etat* etat = nullptr;
+std::atomic<Etat*> etat{nullptr};
 
 void travail();
 
@@ -205,24 +211,23 @@ int ouvre(const std::string& port, long baud, Cause& cause, std::string& raison)
 
 // ---- The library's thread -----------------------------------------------------------------
 
-// The output lines set since they were last written, in the order of the outputs; the caller
-// holds the lock.
+// The output lines set since they were last written, in the order of the outputs.
 std::string sortiesnouvelles(Etat& e) {
+    const unsigned nouvelles = e.nouvelles.exchange(0);
     std::string t;
     for (int n = 0; n < nombresa; ++n)
-        if (e.nouvelles & (1u << n))
-            t += "SA" + nombre(n) + "=" + instrument::textevaleur(e.sa[n]) + "\n";
+        if (nouvelles & (1u << n))
+            t += "SA" + nombre(n) + "=" + instrument::textevaleur(e.sa[n].load()) + "\n";
     for (int n = 0; n < nombresb; ++n)
-        if (e.nouvelles & (1u << (nombresa + n)))
+        if (nouvelles & (1u << (nombresa + n)))
             t += "SB" + nombre(n) + "=" + (e.sb[n] ? "1" : "0") + "\n";
-    e.nouvelles = 0;
     return t;
 }
 
 void lit(Etat& e, int& fd);
 
 void travail() {
-    Etat& e = *etat;
+    Etat& e = *etat.load();
     int fd = -1;
     try {
         lit(e, fd);
@@ -338,6 +343,9 @@ void lit(Etat& e, int& fd) {
                              std::lock_guard<std::mutex> verrou(e.m);
                              if (lue) {
                                  serie::applique(e.voies, champs, maintenant);
+                                 for (std::size_t i = 0; i < e.voies.size(); ++i)
+                                     if (e.voies[i].quand == maintenant)
+                                         e.valeurs.publie(i, e.voies[i].valeur, maintenant);
                                  e.lignes++;
                                  e.derniere = maintenant;
                              } else {
@@ -440,13 +448,10 @@ const char* nomvoie(int32_t voie) {
 }
 
 double valeur(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    if (e.enpanne || !e.ouvert || voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size())
-        return NAN;
-    const serie::Voie& v = e.voies[voie];
-    if (v.quand == Horloge::time_point{} || Horloge::now() - v.quand > silence) return NAN;
-    return v.valeur;
+    // Without the lock: nothing the thread does delays a value call.
+    const Etat& e = lance();
+    if (e.enpanne || !e.ouvert) return NAN;
+    return e.valeurs.lit(voie, silence);
 }
 
 const char* titre() {
@@ -502,14 +507,12 @@ template <class F, class R> R sortie(F&& f, R enpanne) noexcept {
     return instrument::abri(std::forward<F>(f), enpanne);
 }
 
-// Hands an output to the thread: the lock is held only to note the value.
+// Hands an output to the thread: `note` sets it (atomics, no lock) and answers its bit; the
+// thread is woken only when no output was already waiting for it (a wake-up is a system call, and
+// the woken thread may take the caller's processor).
 template <class F> void confie(F&& note) {
     Etat& e = lance();
-    {
-        std::lock_guard<std::mutex> verrou(e.m);
-        note(e);
-    }
-    e.reveille();
+    if (e.nouvelles.fetch_or(note(e)) == 0) e.reveilleport();
 }
 
 } // namespace
@@ -524,7 +527,7 @@ double PILOTE_STD sad(int32_t voie, double valeur) {
             if (voie >= 0 && voie < nombresa)
                 confie([&](Etat& e) {
                     e.sa[voie] = valeur;
-                    e.nouvelles |= 1u << voie;
+                    return 1u << voie;
                 });
             return valeur;
         },
@@ -547,8 +550,7 @@ double PILOTE_STD rsad(int32_t voie) {
     return sortie(
         [&] {
             Etat& e = lance();
-            std::lock_guard<std::mutex> verrou(e.m);
-            return voie >= 0 && voie < nombresa ? e.sa[voie] : 0.0;
+            return voie >= 0 && voie < nombresa ? e.sa[voie].load() : 0.0;
         },
         0.0);
 }
@@ -593,7 +595,7 @@ int32_t PILOTE_STD sb(int32_t voie, int32_t etat) {
             if (voie < 0 || voie >= nombresb) return 0;
             confie([&](Etat& e) {
                 e.sb[voie] = etat != 0;
-                e.nouvelles |= 1u << (nombresa + voie);
+                return 1u << (nombresa + voie);
             });
             return etat != 0 ? 1 : 0;
         },
@@ -615,8 +617,7 @@ int32_t PILOTE_STD rsb(int32_t voie) {
     return sortie(
         [&] {
             Etat& e = lance();
-            std::lock_guard<std::mutex> verrou(e.m);
-            return voie >= 0 && voie < nombresb ? e.sb[voie] : 0;
+            return voie >= 0 && voie < nombresb ? e.sb[voie].load() : 0;
         },
         0);
 }

@@ -76,8 +76,6 @@ struct Voie {
     std::string cle; // device line, its rank among equal lines, device rank and channel name:
                      // keeps its number on rescans
     std::string nom;
-    double valeur = NAN;
-    Horloge::time_point quand{};
     bool present = false; // its device was found at the last scan
 };
 
@@ -95,13 +93,14 @@ struct Etat : instrument::Base {
     bool listedemandee = false;       // the first channel list was asked (it alone may wait)
     Horloge::time_point debut = Horloge::now();
     std::vector<Voie> voies;
+    instrument::Valeurs valeurs; // the channels' latest values, for value calls
     int nappareils = 0;
     std::vector<std::string> detail; // the parts of the detail
 };
 
 // Created by the first call, deleted by the destructor below once the thread is joined. A
 // pointer rather than a static object: nothing of it may be destroyed before the join.
-Etat* etat = nullptr;
+std::atomic<Etat*> etat{nullptr};
 
 void travail();
 
@@ -363,8 +362,7 @@ void numerote(Travail& t, Etat& e, Appareil& a, const std::string& cle, const st
         Voie& v = e.voies[n];
         v.nom = prefixe + " " + canal->name;
         v.present = true;
-        v.quand = {};
-        v.valeur = NAN;
+        e.valeurs.efface(n);
         a.index[canal] = n;
     }
 }
@@ -408,16 +406,13 @@ void recoitpaquet(const sr_datafeed_packet* paquet, void* donnees) {
     const float* dernier = tampon.data() + std::size_t(analogique->num_samples - 1) * ncanaux;
     const auto maintenant = Horloge::now();
     a.dernier = maintenant;
-    Etat& e = *etat;
-    std::lock_guard<std::mutex> verrou(e.m);
     a.alivre = true;
+    Etat& e = *etat.load();
     guint k = 0;
     for (GSList* l = analogique->meaning->channels; l; l = l->next, ++k) {
         const auto i = a.index.find(static_cast<const sr_channel*>(l->data));
         if (i == a.index.end()) continue;
-        Voie& v = e.voies[i->second];
-        v.valeur = dernier[k];
-        v.quand = maintenant;
+        e.valeurs.publie(i->second, dernier[k], maintenant);
     }
 }
 
@@ -556,8 +551,10 @@ void balaie(Travail& t, Etat& e) {
     }
     {
         std::lock_guard<std::mutex> verrou(e.m);
-        for (Voie& v : e.voies)
-            v.present = false;
+        for (std::size_t n = 0; n < e.voies.size(); ++n) {
+            e.voies[n].present = false;
+            e.valeurs.efface(n);
+        }
     }
     for (std::size_t i = 0; i < t.lignes.size(); ++i) {
         prends(t, e, i, trouves[i].first, *trouves[i].second, parmodele);
@@ -626,7 +623,7 @@ gboolean battement(void*) {
 }
 
 void travail() {
-    Etat& e = *etat;
+    Etat& e = *etat.load();
     Travail t;
     t.fr = e.fr;
     t.contexte = g_main_context_new();
@@ -709,13 +706,10 @@ const char* nomvoie(int32_t voie) {
 }
 
 double valeur(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    if (e.enpanne || voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return NAN;
-    const Voie& v = e.voies[voie];
-    if (!v.present || v.quand == Horloge::time_point{} || Horloge::now() - v.quand > silence)
-        return NAN;
-    return v.valeur;
+    // Without the lock: nothing the thread does delays a value call.
+    const Etat& e = lance();
+    if (e.enpanne) return NAN;
+    return e.valeurs.lit(voie, silence);
 }
 
 const char* titre() {
