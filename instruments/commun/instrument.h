@@ -1,6 +1,8 @@
-// What the instrument driver libraries share: the state and thread of a library, its reply
-// buffer, the configuration files, and the small conversions of channel numbers and values.
-// Linked statically into each library, with hidden visibility: nothing here is exported.
+// What the instrument driver libraries share: the language of their texts, the state and thread
+// of a library, the latest values that value calls read without a lock, the reply buffer and the
+// bound of texts, the barriers of the entry points, the configuration files, and the small
+// conversions of channel numbers and values. Linked statically into each library, with hidden
+// visibility: nothing here is exported.
 #pragma once
 
 #include <array>
