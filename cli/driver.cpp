@@ -64,10 +64,11 @@ int commandedriver(const std::vector<std::string>& arguments) {
 
     std::string t = "file: " + fichier + "\n";
     t += "loaded: " + (mesure.hpilote ? std::string("yes") : "no (" + message + ")") + "\n";
+    // The channel list first: it is the one call a driver may make wait for its instruments
+    // (the first list after loading), and the title and the detail then describe what it found.
+    const std::vector<std::string> entrees = listevoies(mesure);
     t += "title: " + titrede(mesure) + "\n";
     t += "detail: " + detailde(mesure) + "\n";
-
-    const std::vector<std::string> entrees = listevoies(mesure);
     t += "analog inputs: " + std::to_string(entrees.size()) + "\n";
     mesure.utilise = true;
     for (std::size_t voie = 0; voie < entrees.size(); ++voie) {

@@ -8,6 +8,7 @@
 #include "ulangue.h"
 #include "upilotes.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,8 +17,22 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 Tf_dialmat* f_dialmat = nullptr;
+
+namespace {
+
+// The busy cursor while it lives.
+struct Occupe {
+    Occupe() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Occupe() { QApplication::restoreOverrideCursor(); }
+    Occupe(const Occupe&) = delete;
+    Occupe& operator=(const Occupe&) = delete;
+};
+
+} // namespace
 
 Tf_dialmat::Tf_dialmat(QWidget* parent) : QDialog(parent) {
     construit();
@@ -125,7 +140,13 @@ void Tf_dialmat::prepare(int numero) {
 // numvoie is not the index of a listed channel).
 void Tf_dialmat::listevoiesdans(bool selectionne) {
     const Tpilote& m = materiel();
-    for (const std::string& nom : listevoies(m))
+    std::vector<std::string> noms;
+    {
+        // A driver's first channel list may wait for its instruments (4 s at most).
+        Occupe occupe;
+        noms = listevoies(m);
+    }
+    for (const std::string& nom : noms)
         ListBox1->addItem(ui::qtexte(nom));
     if (selectionne && m.numvoie >= 0 && m.numvoie < ListBox1->count())
         ListBox1->setCurrentRow(m.numvoie);
@@ -137,9 +158,10 @@ void Tf_dialmat::dm_boutonpiloteClick() {
     if (!choisitpilote(this, od_choixpil, m)) return;
     pilotechoisi = true;
     if (m.fdetail != nullptr) {
+        // The channels first: the detail then says what the driver found.
+        listevoiesdans(false);
         m.detailpilote = detailde(m);
         lcm_detailpilote->setText(ui::qtexte(m.detailpilote));
-        listevoiesdans(false);
         ui::ajustetextes(this);
     }
 }

@@ -20,19 +20,23 @@ std::string valeurbandeau(const std::string& expression, const Brutes& x, char s
 }
 
 std::string textebandeau(const Tpilote& p, const Tpilote& a, const Tpilote& s, char separateur) {
+    const auto montre = [](const Tpilote& d) { return d.utilise && d.numvoie >= 0; };
+    // The names before the values: a driver's first channel name after loading may wait (a
+    // bounded while) for its instruments' first readings, which the values read next then hold.
+    std::string noms[3];
+    const Tpilote* appareils[3] = {&p, &a, &s};
+    for (int i = 0; i < 3; ++i)
+        if (montre(*appareils[i])) noms[i] = nomvoie(*appareils[i], appareils[i]->numvoie);
     const Brutes x = lisbrutes(p, a, s);
 
     std::string texte(prefixebandeau);
-    const auto ajoute = [&](const Tpilote& d, bool barres) {
-        if (barres) texte += "||";
-        texte += nomvoie(d, d.numvoie);
+    for (int i = 0; i < 3; ++i) {
+        if (!montre(*appareils[i])) continue;
+        if (i > 0) texte += "||";
+        texte += noms[i];
         texte += ':';
-        texte += valeurbandeau(d.chfonction, x, separateur);
-    };
-    const auto montre = [](const Tpilote& d) { return d.utilise && d.numvoie >= 0; };
-    if (montre(p)) ajoute(p, false);
-    if (montre(a)) ajoute(a, true);
-    if (montre(s)) ajoute(s, true);
+        texte += valeurbandeau(appareils[i]->chfonction, x, separateur);
+    }
     return texte;
 }
 

@@ -1,7 +1,9 @@
 // The instrument drivers as the program calls them: a value call on each library (it answers the
-// latest sample and must not wait), and serialprobe's latency from a line written on the
-// pseudo-terminal to its value being answered (median and 99th percentile as counters).
+// latest sample and must not wait), serialprobe's latency from a line written on the
+// pseudo-terminal to its value being answered (median and 99th percentile as counters), and the
+// longest call on the caller's thread while the port is reopened and devices come and go.
 #include "carte.h"
+#include "dossier.h"
 #include "pilote.h"
 
 #include <benchmark/benchmark.h>
@@ -9,10 +11,13 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,7 +47,11 @@ Banc& banc() {
 void SerialprobeValue(benchmark::State& state) {
     const auto [carte, valeur] = std::pair(&banc().carte, banc().valeur);
     if (!valeur) return state.SkipWithError("serialprobe.so not loaded");
-    carte->ecris("v:0.5\n");
+    // The first line end after the port opens only ends what may be the tail of a line.
+    carte->ecris("\nv:0.5\n");
+    const auto limite = Horloge::now() + std::chrono::seconds(2);
+    while (std::isnan(valeur(0)) && Horloge::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (std::isnan(valeur(0))) return state.SkipWithError("no value from the line");
     for (auto _ : state)
         benchmark::DoNotOptimize(valeur(0));
@@ -82,6 +91,9 @@ void SigrokprobeValue(benchmark::State& state) {
     setenv("SIGROKPROBE_DEVICES", "demo", 1);
     static pilote_lecture_t valeur = lecture(SIGROKPROBE);
     if (!valeur) return state.SkipWithError("sigrokprobe.so not loaded");
+    const auto limite = Horloge::now() + std::chrono::seconds(5);
+    while (std::isnan(valeur(1)) && Horloge::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (std::isnan(valeur(1))) return state.SkipWithError("no sample from the demo device");
     const auto debut = Horloge::now();
     for (auto _ : state)
@@ -92,6 +104,148 @@ void SigrokprobeValue(benchmark::State& state) {
         static_cast<double>(state.iterations());
 }
 BENCHMARK(SigrokprobeValue);
+#endif
+
+// ---- The longest call on the caller's thread ---------------------------------------------------
+
+// A fresh instance of a driver library: a copy of its file, which the loader takes for another
+// library, so that its state is its own.
+struct Copie {
+    explicit Copie(const char* fichier) {
+        chemin = dossier.chemin("copie.so");
+        std::filesystem::copy_file(fichier, chemin);
+        handle = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~Copie() {
+        if (handle) dlclose(handle);
+    }
+    template <class F> F cherche(const char* nom) const {
+        return handle ? reinterpret_cast<F>(dlsym(handle, nom)) : nullptr;
+    }
+    essai::Dossier dossier{"tavrilog-bench"};
+    std::string chemin;
+    void* handle = nullptr;
+};
+
+// An empty call through a pointer: the peer of the driver's calls, timed the same way beside
+// them, so that what the scheduler alone costs on a busy machine shows apart.
+void rien(int) {}
+void (*volatile pair)(int) = rien;
+
+// Times each call of `appel(i)` for i in [0, n), a pause between calls, while `remue` runs on
+// another thread; reports the longest and the 99th percentile, and the same for the empty peer
+// call timed right after each one.
+template <class Appel, class Remue>
+void pluslongappel(benchmark::State& state, int n, Appel appel, Remue remue) {
+    std::atomic<bool> fin{false};
+    int remuements = 0;
+    std::thread autre([&] {
+        while (!fin) {
+            remue();
+            ++remuements;
+        }
+    });
+    std::vector<double> durees, pairs;
+    durees.reserve(static_cast<std::size_t>(n));
+    pairs.reserve(static_cast<std::size_t>(n));
+    const auto mesure = [](auto&& f) {
+        const auto debut = Horloge::now();
+        f();
+        return std::chrono::duration<double, std::micro>(Horloge::now() - debut).count();
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            durees.push_back(mesure([&] { appel(i); }));
+            pairs.push_back(mesure([&] { pair(i); }));
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
+    fin = true;
+    autre.join();
+    std::sort(durees.begin(), durees.end());
+    std::sort(pairs.begin(), pairs.end());
+    state.counters["longest_us"] = durees.back();
+    state.counters["p99_us"] = durees[durees.size() * 99 / 100];
+    state.counters["peer_longest_us"] = pairs.back();
+    state.counters["peer_p99_us"] = pairs[pairs.size() * 99 / 100];
+    state.counters["calls"] = static_cast<double>(durees.size());
+    state.counters["churns"] = remuements;
+}
+
+// 10,000 value calls and 1,000 output calls on serialprobe while a board prints and another
+// thread reopens the port again and again (the calibration command).
+void SerialprobeLongestCallerCall(benchmark::State& state) {
+    Carte carte;
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
+    const Copie copie(SERIALPROBE);
+    const auto valeur = copie.cherche<pilote_lecture_t>("stdead");
+    const auto sortie = copie.cherche<pilote_sortie_t>("stdsad");
+    const auto nom = copie.cherche<pilote_nom_t>("stdnead");
+    const auto calibre = copie.cherche<pilote_calibration_t>("stdcalibration");
+    if (!valeur || !sortie || !nom || !calibre)
+        return state.SkipWithError("serialprobe.so not loaded");
+    std::atomic<bool> fin{false};
+    std::thread imprime([&] {
+        char t[256];
+        while (!fin) {
+            carte.ecris("v:1.5,2\n");
+            while (read(carte.maitre(), t, sizeof t) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    nom(0); // the first channel list, which may wait, before the timing
+    pluslongappel(
+        state, 11000,
+        [&](int i) {
+            if (i % 11 == 10)
+                benchmark::DoNotOptimize(sortie(0, i));
+            else
+                benchmark::DoNotOptimize(valeur(0));
+        },
+        [&] {
+            calibre("qlsj");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    fin = true;
+    imprime.join();
+}
+BENCHMARK(SerialprobeLongestCallerCall)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+#ifdef SIGROKPROBE
+// 10,000 value calls on sigrokprobe while another thread makes a second demo device come and go
+// (the configuration file changed, then the calibration command's rescan).
+void SigrokprobeLongestCallerCall(benchmark::State& state) {
+    essai::Dossier dossier("tavrilog-bench");
+    unsetenv("SIGROKPROBE_DEVICES");
+    setenv("XDG_CONFIG_HOME", dossier.racine().c_str(), 1);
+    std::filesystem::create_directories(dossier.racine() / "tavrilog");
+    const std::string conf = (dossier.racine() / "tavrilog" / "sigrokprobe.conf").string();
+    std::ofstream(conf) << "demo\ndemo\n";
+    const Copie copie(SIGROKPROBE);
+    const auto valeur = copie.cherche<pilote_lecture_t>("stdead");
+    const auto nom = copie.cherche<pilote_nom_t>("stdnead");
+    const auto calibre = copie.cherche<pilote_calibration_t>("stdcalibration");
+    if (!valeur || !nom || !calibre) return state.SkipWithError("sigrokprobe.so not loaded");
+    nom(0);
+    bool deux = true;
+    pluslongappel(
+        state, 10000, [&](int i) { benchmark::DoNotOptimize(valeur(i % 10)); },
+        [&] {
+            deux = !deux;
+            std::ofstream(conf + ".nouveau") << (deux ? "demo\ndemo\n" : "demo\n");
+            std::filesystem::rename(conf + ".nouveau", conf);
+            calibre("qlsj");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        });
+}
+BENCHMARK(SigrokprobeLongestCallerCall)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

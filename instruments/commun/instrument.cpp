@@ -2,6 +2,7 @@
 
 #include "nombres.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,14 +10,77 @@
 
 namespace instrument {
 
-std::mutex& demarrage() {
-    static std::mutex m;
-    return m;
+namespace {
+
+// The language of a locale name ("fr_FR.UTF-8" gives "fr"); "C" for C and POSIX.
+std::string_view langue(std::string_view nom) {
+    if (nom == "C" || nom == "POSIX" || nom.starts_with("C.")) return "C";
+    return nom.substr(0, nom.find_first_of("_.@"));
+}
+
+} // namespace
+
+bool francais() {
+    // The message locale as setlocale would take it: LC_ALL, then LC_MESSAGES, then LANG.
+    std::string_view locale;
+    for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(nom); v && *v) {
+            locale = v;
+            break;
+        }
+    if (locale.empty() || langue(locale) == "C") return true; // gettext ignores LANGUAGE then
+    if (const char* l = std::getenv("LANGUAGE"); l && *l) {
+        const std::string_view liste = l;
+        const std::string_view premiere = liste.substr(0, liste.find(':'));
+        if (!premiere.empty()) return langue(premiere) == "fr";
+    }
+    return langue(locale) == "fr";
+}
+
+std::string coupe(std::string texte, std::size_t max) {
+    if (texte.size() <= max) return texte;
+    const std::string points = "…";
+    std::size_t n = max >= points.size() ? max - points.size() : 0;
+    // Back to the start of a character: UTF-8 continuation bytes are 10xxxxxx.
+    while (n > 0 && (static_cast<unsigned char>(texte[n]) & 0xC0) == 0x80)
+        --n;
+    texte.resize(n);
+    return texte + (max >= points.size() ? points : "");
+}
+
+std::string joint(const std::vector<std::string>& parties, std::size_t max) {
+    static const std::string separateur = " ; ", suite = " ; …";
+    std::string t;
+    for (std::size_t i = 0; i < parties.size(); ++i) {
+        if (i == 0) {
+            t = coupe(parties[0], parties.size() > 1 ? max - std::min(max, suite.size()) : max);
+            if (t.size() < parties[0].size()) return t + (parties.size() > 1 ? suite : "");
+            continue;
+        }
+        const bool derniere = i + 1 == parties.size();
+        const std::size_t reserve = derniere ? 0 : suite.size();
+        if (t.size() + separateur.size() + parties[i].size() + reserve > max) return t + suite;
+        t += separateur;
+        t += parties[i];
+    }
+    return t;
 }
 
 const char* repond(Base& e, std::string texte) {
-    e.tampon = std::move(texte);
+    e.tampon = coupe(std::move(texte), textemax);
     return e.tampon.c_str();
+}
+
+const char* textepanne(const char* raison) {
+    // Without allocating: it answers for a call that may have failed for want of memory.
+    static char texte[512];
+    std::size_t n = 0;
+    for (const char* morceau :
+         {tr(francais(), "panne du pilote : ", "driver failure: "), raison ? raison : "?"})
+        for (; *morceau && n + 1 < sizeof texte; ++morceau)
+            texte[n++] = *morceau;
+    texte[n] = '\0';
+    return texte;
 }
 
 std::string nettoie(std::string_view s) {

@@ -1,10 +1,18 @@
-// What the instrument driver libraries share: the state and thread of a library, its reply
-// buffer, the configuration files, and the small conversions of channel numbers and values.
-// Linked statically into each library, with hidden visibility: nothing here is exported.
+// What the instrument driver libraries share: the language of their texts, the state and thread
+// of a library, the latest values that value calls read without a lock, the reply buffer and the
+// bound of texts, the barriers of the entry points, the configuration files, and the small
+// conversions of channel numbers and values. Linked statically into each library, with hidden
+// visibility: nothing here is exported.
 #pragma once
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -12,6 +20,17 @@
 #include <vector>
 
 namespace instrument {
+
+// ---- Texts in the user's language --------------------------------------------------------
+
+// Whether the driver's texts are French: the message locale of the environment as gettext reads
+// it (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG) is French, C or POSIX (or unset). A driver cannot
+// see the program's language file. Read once, when a library's state is made.
+bool francais();
+// `fr` or `en`, as francais() says.
+inline const char* tr(bool fr, const char* francais, const char* anglais) {
+    return fr ? francais : anglais;
+}
 
 // ---- The library's state and thread ------------------------------------------------------
 
@@ -26,38 +45,132 @@ struct Base {
     std::mutex m;
     std::condition_variable cv;
     std::thread fil;
-    bool arret = false; // the library is being unloaded
+    std::atomic<bool> enmarche{false};                // the thread was started
+    bool arret = false;                               // the library is being unloaded
+    const bool fr = francais();                       // the language of the texts
+    std::atomic<bool> enpanne{false};                 // the thread did not start, or ended early
+    std::string panne;                                // why, when it could be written
+    std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
     std::string tampon; // every text answer, valid until the next call
 };
 
 // The one lock that guards making a library's state.
 std::mutex& demarrage();
 
-// The state of the library, made on the first call with its thread running `travail`.
-template <class E> E& lancefil(E*& etat, void (*travail)()) {
+// How a thread is made: a seam that a test build of a library replaces to make it fail.
+extern std::thread (*creefil)(std::function<void()> corps);
+
+// Starts the thread of `e` on `travail` within a barrier: an exception that leaves `travail`
+// ends the thread and is kept in `e.panne`, as is a failure to start it (tried again a second
+// later). The caller holds demarrage().
+void demarre(Base& e, void (*travail)());
+
+// The state of the library, made on the first call with its thread running `travail`. Once the
+// thread runs, it takes no lock.
+template <class E> E& lancefil(std::atomic<E*>& etat, void (*travail)()) {
+    if (E* e = etat.load(std::memory_order_acquire); e && e->enmarche.load()) return *e;
     std::lock_guard<std::mutex> verrou(demarrage());
-    if (!etat) {
-        etat = new E;
-        etat->fil = std::thread(travail);
+    E* e = etat.load();
+    if (!e) {
+        e = new E;
+        etat.store(e);
     }
-    return *etat;
+    if (!e->fil.joinable()) demarre(*e, travail);
+    return *e;
 }
 
 // Stops and joins the thread and deletes the state; for the library's destructor.
-template <class E> void arretefil(E*& etat) {
-    if (!etat) return;
+template <class E> void arretefil(std::atomic<E*>& etat) {
+    E* e = etat.load();
+    if (!e) return;
     {
-        std::lock_guard<std::mutex> verrou(etat->m);
-        etat->arret = true;
+        std::lock_guard<std::mutex> verrou(e->m);
+        e->arret = true;
     }
-    etat->reveille();
-    if (etat->fil.joinable()) etat->fil.join();
-    delete etat;
-    etat = nullptr;
+    e->reveille();
+    if (e->fil.joinable()) e->fil.join();
+    etat.store(nullptr);
+    delete e;
 }
 
-// Keeps `texte` in the state's reply buffer and answers it; the caller holds the lock.
+// The latest values of the analog inputs (the first `max`), which value calls read without any
+// lock: a library's thread holding its lock, even for long (preempted on a busy machine), never
+// delays them. Each input holds its value and when it came; a pair read while the thread writes
+// may mix two successive readings of that input, never another input's.
+class Valeurs {
+public:
+    static constexpr int max = 256;
+    using Horloge = std::chrono::steady_clock;
+
+    // A new value of input `voie`, at `quand`.
+    void publie(std::size_t voie, double valeur, Horloge::time_point quand) {
+        if (voie >= cases.size()) return;
+        cases[voie].valeur.store(valeur, std::memory_order_relaxed);
+        cases[voie].quand.store(quand.time_since_epoch().count(), std::memory_order_release);
+    }
+    // Input `voie` has no value until the next one.
+    void efface(std::size_t voie) {
+        if (voie < cases.size()) cases[voie].quand.store(0, std::memory_order_release);
+    }
+    // The latest value of `voie`; NaN when it has none or it is older than `silence`.
+    double lit(int32_t voie, Horloge::duration silence) const {
+        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size()) return NAN;
+        const auto quand = cases[voie].quand.load(std::memory_order_acquire);
+        if (quand == 0) return NAN;
+        const double valeur = cases[voie].valeur.load(std::memory_order_relaxed);
+        if (Horloge::now().time_since_epoch().count() - quand > silence.count()) return NAN;
+        return valeur;
+    }
+
+private:
+    struct Case {
+        std::atomic<double> valeur{NAN};
+        std::atomic<Horloge::rep> quand{0};
+    };
+    std::array<Case, max> cases;
+};
+
+// ---- Answers -----------------------------------------------------------------------------
+
+// The bound of a text the program copies (it cuts longer ones); a driver's texts stay under it.
+constexpr std::size_t textemax = 4095;
+
+// `texte` cut to `max` bytes at most, on a character boundary, with "…" when cut.
+std::string coupe(std::string texte, std::size_t max);
+
+// The parts joined with " ; " within `max` bytes: whole parts only, then "…" when some do not
+// fit; the first one is kept whole when it fits alone, cut otherwise. So the first reason of a
+// long detail survives.
+std::string joint(const std::vector<std::string>& parties, std::size_t max = textemax);
+
+// Keeps `texte` (cut at textemax) in the state's reply buffer and answers it; the caller holds
+// the lock.
 const char* repond(Base& e, std::string texte);
+
+// What an entry point answers when it failed (an exception stopped it): a fault. The text keeps
+// the reason; it stays valid until the next failure.
+const char* textepanne(const char* raison);
+
+// Runs `f` within a barrier: an exception that leaves it becomes `enpanne`.
+template <class F, class R> R abri(F&& f, R enpanne) noexcept {
+    try {
+        return f();
+    } catch (...) {
+        return enpanne;
+    }
+}
+
+// The same for an entry point that answers a text: a failure answers `vide` or, when null,
+// textepanne() with the exception's text.
+template <class F> const char* abritexte(F&& f, const char* vide) noexcept {
+    try {
+        return f();
+    } catch (const std::exception& x) {
+        return vide ? vide : textepanne(x.what());
+    } catch (...) {
+        return vide ? vide : textepanne("?");
+    }
+}
 
 // ---- Configuration -----------------------------------------------------------------------
 

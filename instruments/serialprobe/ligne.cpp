@@ -7,13 +7,15 @@ namespace serie {
 
 namespace {
 
-bool separateur(char c) {
-    return c == ',' || c == ';' || c == '\t' || c == ' ';
+bool blanc(char c) {
+    return c == ' ';
 }
 
+// A number of a field: an optional sign, digits with '.' (or the decimal comma, already made a
+// '.') as the decimal mark, an optional exponent; finite.
 bool lisnombre(std::string_view t, double& valeur) {
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty()) return false;
+    if (t.empty() || t.front() == '+') return false;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), valeur);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(valeur);
 }
@@ -22,36 +24,66 @@ bool lisnombre(std::string_view t, double& valeur) {
 
 bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs) {
     champs.clear();
+    const bool virgulesdecimales = ligne.find_first_of(";\t") != std::string_view::npos;
+    const auto separe = [&](char c) {
+        return virgulesdecimales ? c == ';' || c == '\t' : c == ',';
+    };
+    const auto echec = [&] {
+        champs.clear();
+        return false;
+    };
     std::string etiquette; // a label standing alone, waiting for its number
-    std::size_t i = 0;
-    while (i < ligne.size()) {
-        if (separateur(ligne[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t fin = i;
-        while (fin < ligne.size() && !separateur(ligne[fin]))
+    std::string nombre;
+    for (std::size_t debut = 0;;) {
+        std::size_t fin = debut;
+        while (fin < ligne.size() && !separe(ligne[fin]))
             ++fin;
-        std::string_view champ = ligne.substr(i, fin - i);
-        i = fin;
-        Champ c;
-        const std::size_t marque = champ.find_first_of(":=");
-        if (marque != std::string_view::npos) {
-            if (!etiquette.empty() || marque == 0) return champs.clear(), false;
-            if (marque + 1 == champ.size()) {
-                etiquette = champ.substr(0, marque);
+        const std::string_view morceau = ligne.substr(debut, fin - debut);
+        bool rien = true;
+        for (std::size_t i = 0; i < morceau.size();) {
+            if (blanc(morceau[i])) {
+                ++i;
                 continue;
             }
-            c.etiquette = champ.substr(0, marque);
-            champ.remove_prefix(marque + 1);
-        } else if (!etiquette.empty()) {
-            c.etiquette = std::move(etiquette);
-            etiquette.clear();
+            std::size_t f = i;
+            while (f < morceau.size() && !blanc(morceau[f]))
+                ++f;
+            std::string_view champ = morceau.substr(i, f - i);
+            i = f;
+            rien = false;
+            Champ c;
+            const std::size_t marque = champ.find_first_of(":=");
+            if (marque != std::string_view::npos) {
+                if (!etiquette.empty() || marque == 0) return echec();
+                if (marque + 1 == champ.size()) {
+                    etiquette = champ.substr(0, marque);
+                    continue;
+                }
+                c.etiquette = champ.substr(0, marque);
+                champ.remove_prefix(marque + 1);
+            } else if (!etiquette.empty()) {
+                c.etiquette = std::move(etiquette);
+                etiquette.clear();
+            }
+            nombre.assign(champ);
+            if (virgulesdecimales)
+                for (char& x : nombre)
+                    if (x == ',') x = '.';
+            if (!lisnombre(nombre, c.valeur)) return echec();
+            champs.push_back(std::move(c));
         }
-        if (!lisnombre(champ, c.valeur)) return champs.clear(), false;
-        champs.push_back(std::move(c));
+        if (rien) {
+            if (!etiquette.empty()) return echec();
+            Champ c;
+            c.vide = true;
+            champs.push_back(std::move(c));
+        }
+        if (fin >= ligne.size()) break;
+        debut = fin + 1;
     }
-    if (!etiquette.empty()) champs.clear();
+    if (!etiquette.empty()) return echec();
+    while (!champs.empty() && champs.back().vide)
+        champs.pop_back();
     return !champs.empty();
 }
 
@@ -68,12 +100,14 @@ void applique(std::vector<Voie>& voies, const std::vector<Champ>& champs,
         }
         if (n == voies.size()) {
             Voie v;
+            v.valeur = NAN;
             v.etiquette = c.etiquette;
             v.nom = c.etiquette.empty() ? "valeur " + std::to_string(n + 1) : c.etiquette;
             // A name is at least two characters: a one-letter label gets a blank after it.
             if (v.nom.size() < 2) v.nom += ' ';
             voies.push_back(std::move(v));
         }
+        if (c.vide) continue;
         voies[n].valeur = c.valeur;
         voies[n].quand = quand;
     }

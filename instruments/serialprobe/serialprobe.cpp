@@ -1,12 +1,18 @@
 /*
  * serialprobe: a driver library for boards and instruments that print their readings as text
- * lines on a serial port ("12.5,3" or "temp:21.5 hum:40"). Field i of a line is analog input i.
- * Outputs are written back as lines "SA<n>=<value>" and "SB<n>=<0|1>" for a board to act on.
+ * lines on a serial port ("12.5,3", "21,5;40,2" or "temp:21.5 hum:40"). Field i of a line is
+ * analog input i, empty or not; labelled fields find their input by label (ligne.h). Outputs
+ * are written back as lines "SA<n>=<value>" and "SB<n>=<0|1>" for a board to act on.
  *
  * The port comes from SERIALPROBE_PORT and SERIALPROBE_BAUD, else serialprobe.conf (the working
  * folder first, then $XDG_CONFIG_HOME/tavrilog/), else the first /dev/ttyACM* or /dev/ttyUSB*.
- * A thread of the library reads the port; the entry points answer the latest values at once.
- * The thread is started by the first call and joined when the library is unloaded.
+ *
+ * A thread of the library does all the port's input and output; it is started by the first
+ * call and joined when the library is unloaded. The entry points never wait for the port: a
+ * value answers the latest reading (NaN until the first, and once its input is silent for 5 s),
+ * an output is handed to the thread (the last value set for each output wins) and returns at
+ * once. Only the first channel list after loading waits, up to 2 s, for a first line, and the
+ * calibration (which reopens the port) waits for the port as the header allows.
  */
 #include "entrees.h"
 #include "instrument.h"
@@ -25,6 +31,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,15 +39,19 @@ namespace {
 
 using instrument::nombre;
 using instrument::repond;
+using instrument::tr;
 using instrument::voiede;
 
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto attentevoies = 2s; // the first channel list waits this long for a first line
-constexpr auto silence = 5s;      // a channel silent this long answers NaN
+constexpr auto silence = 5s;      // an input silent this long answers NaN
 constexpr auto reessai = 2s;      // a port that cannot be opened is tried again this often
 constexpr int nombresa = 4, nombresb = 8;
+
+// Why the port is not open, or what it does.
+enum class Cause { aucune, aucunport, vitesse, absent, permission, occupe, ferme, autre };
 
 struct Etat : instrument::Base {
     Etat() {
@@ -51,28 +62,42 @@ struct Etat : instrument::Base {
             if (fd >= 0) close(fd);
     }
     void reveille() override {
+        reveilleport();
+        cv.notify_all();
+    }
+    // Wakes the thread from its wait on the port only.
+    void reveilleport() {
         if (reveil[1] >= 0) {
             const char c = 0;
             [[maybe_unused]] const ssize_t n = write(reveil[1], &c, 1);
         }
-        cv.notify_all();
     }
 
-    int reveil[2] = {-1, -1}; // a pipe that wakes the thread from poll
-    bool reouvre = false;     // calibration asked to reopen the port
-    int ouvertures = 0;       // attempts to open the port so far
-    int lignes = 0;           // lines of numbers read so far
+    int reveil[2] = {-1, -1};   // a pipe that wakes the thread from poll
+    bool reouvre = false;       // calibration asked to reopen the port
+    bool listedemandee = false; // the first channel list was asked (it alone may wait)
+    int ouvertures = 0;         // attempts to open the port so far
+    long lignes = 0;            // lines of numbers read so far
+    long rejetees = 0;          // lines that were not lines of numbers (too long, noise...)
+    long sortiesratees = 0;     // output lines the port refused
     Horloge::time_point debut = Horloge::now();
-    int fd = -1; // the open port, written under the lock
+    Horloge::time_point ouverture{}; // when the port last opened
+    Horloge::time_point derniere{};  // when the last line of numbers came
+    std::atomic<bool> ouvert{false};
     std::string port;
     long baud = 9600;
-    std::string raison; // why the port is not open, empty when it is
+    Cause cause = Cause::aucune;
+    std::string raison; // the system's text, for Cause::autre
     std::vector<serie::Voie> voies;
-    double sa[nombresa] = {};
-    int sb[nombresb] = {};
+    instrument::Valeurs valeurs; // the inputs' latest values, for value calls
+    // The outputs, set and read back without the lock; bit n of `nouvelles` for SAn, 4 + n for
+    // SBn, when set since it was last written.
+    std::atomic<double> sa[nombresa] = {};
+    std::atomic<int> sb[nombresb] = {};
+    std::atomic<unsigned> nouvelles{0};
 };
 
-Etat* etat = nullptr;
+std::atomic<Etat*> etat{nullptr};
 
 void travail();
 
@@ -127,28 +152,50 @@ speed_t vitesse(long baud) {
     return 0;
 }
 
-// Opens the port raw, 8N1, without echo; answers the descriptor or -1 with the reason.
-int ouvre(const std::string& port, long baud, std::string& raison) {
+Cause causede(int erreur) {
+    switch (erreur) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return Cause::absent;
+    case EACCES:
+    case EPERM:
+        return Cause::permission;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return Cause::occupe;
+    default:
+        return Cause::autre;
+    }
+}
+
+// Opens the port raw, 8N1, without echo, and takes it for this process alone; answers the
+// descriptor, or -1 with the cause.
+int ouvre(const std::string& port, long baud, Cause& cause, std::string& raison) {
+    raison.clear();
     if (port.empty()) {
-        raison = "aucun port série trouvé (ni /dev/ttyACM* ni /dev/ttyUSB*)";
+        cause = Cause::aucunport;
         return -1;
     }
     const speed_t code = vitesse(baud);
     if (!code) {
-        raison = "vitesse " + nombre(baud) + " non prise en charge";
+        cause = Cause::vitesse;
         return -1;
     }
     const int fd = open(port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        raison = std::strerror(errno);
+    const auto echec = [&](int erreur) {
+        cause = causede(erreur);
+        raison = std::strerror(erreur);
+        if (fd >= 0) close(fd);
         return -1;
-    }
+    };
+    if (fd < 0) return echec(errno);
+    // Another program reading the same port would take half of its lines.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) return echec(errno == EWOULDBLOCK ? EBUSY : errno);
     termios t{};
-    if (tcgetattr(fd, &t) != 0) {
-        raison = std::strerror(errno);
-        close(fd);
-        return -1;
-    }
+    if (tcgetattr(fd, &t) != 0) return echec(errno);
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
@@ -157,56 +204,124 @@ int ouvre(const std::string& port, long baud, std::string& raison) {
     t.c_cc[VTIME] = 0;
     cfsetispeed(&t, code);
     cfsetospeed(&t, code);
-    if (tcsetattr(fd, TCSANOW, &t) != 0) {
-        raison = std::strerror(errno);
-        close(fd);
-        return -1;
-    }
-    raison.clear();
+    if (tcsetattr(fd, TCSANOW, &t) != 0) return echec(errno);
+    cause = Cause::aucune;
     return fd;
 }
 
 // ---- The library's thread -----------------------------------------------------------------
 
+// The output lines set since they were last written, in the order of the outputs.
+std::string sortiesnouvelles(Etat& e) {
+    const unsigned nouvelles = e.nouvelles.exchange(0);
+    std::string t;
+    for (int n = 0; n < nombresa; ++n)
+        if (nouvelles & (1u << n))
+            t += "SA" + nombre(n) + "=" + instrument::textevaleur(e.sa[n].load()) + "\n";
+    for (int n = 0; n < nombresb; ++n)
+        if (nouvelles & (1u << (nombresa + n)))
+            t += "SB" + nombre(n) + "=" + (e.sb[n] ? "1" : "0") + "\n";
+    return t;
+}
+
+void lit(Etat& e, int& fd);
+
 void travail() {
-    Etat& e = *etat;
+    Etat& e = *etat.load();
+    int fd = -1;
+    try {
+        lit(e, fd);
+    } catch (...) {
+        // The thread's barrier notes the failure; the port is closed first.
+        {
+            std::lock_guard<std::mutex> verrou(e.m);
+            e.ouvert = false;
+        }
+        if (fd >= 0) close(fd);
+        throw;
+    }
+}
+
+// Reads and writes the port until the library is unloaded; `fd` is the open port, or -1.
+void lit(Etat& e, int& fd) {
     serie::Decoupeur decoupeur;
     std::vector<serie::Champ> champs;
-    int fd = -1;
+    std::string sortant; // output lines not yet written
+    long rejetees = 0;   // lines of this opening that were not lines of numbers
+    // Marks the port closed (under the lock), then closes it outside the lock (closing a real
+    // port may wait for its output to drain), then waits before reopening.
+    const auto fermeport = [&](Cause cause, const std::string& raison, bool attend) {
+        std::unique_lock<std::mutex> verrou(e.m);
+        e.ouvert = false;
+        e.cause = cause;
+        e.raison = raison;
+        e.cv.notify_all();
+        const int f = fd;
+        fd = -1;
+        verrou.unlock();
+        if (f >= 0) close(f);
+        verrou.lock();
+        if (attend) e.cv.wait_for(verrou, reessai, [&] { return e.arret || e.reouvre; });
+    };
     for (;;) {
+        bool reouvrir = false;
         {
-            std::unique_lock<std::mutex> verrou(e.m);
+            std::lock_guard<std::mutex> verrou(e.m);
             if (e.arret) break;
-            if (e.reouvre && fd >= 0) {
-                close(fd);
-                e.fd = fd = -1;
-            }
+            reouvrir = e.reouvre;
             e.reouvre = false;
+            if (fd >= 0 && sortant.empty() && e.nouvelles) sortant = sortiesnouvelles(e);
         }
+        if (reouvrir && fd >= 0) fermeport(Cause::aucune, {}, false);
         if (fd < 0) {
             std::string port, raison;
             long baud;
+            Cause cause;
             configuration(port, baud);
-            fd = ouvre(port, baud, raison);
-            decoupeur.vide();
+            fd = ouvre(port, baud, cause, raison);
+            // The first bytes may be the tail of a line: up to the first line end they go.
+            decoupeur.reprend();
+            sortant.clear();
             std::unique_lock<std::mutex> verrou(e.m);
             e.port = port;
             e.baud = baud;
+            e.cause = cause;
             e.raison = raison;
-            e.fd = fd;
+            e.ouvert = fd >= 0;
+            e.ouverture = Horloge::now();
             e.ouvertures++;
             e.cv.notify_all();
-            if (fd < 0) {
-                e.cv.wait_for(verrou, reessai, [&] { return e.arret || e.reouvre; });
-                continue;
+            if (fd < 0) e.cv.wait_for(verrou, reessai, [&] { return e.arret || e.reouvre; });
+            continue;
+        }
+        if (!sortant.empty()) {
+            // Never waits: what the port does not take now is written when it can.
+            const ssize_t n = write(fd, sortant.data(), sortant.size());
+            if (n > 0) {
+                sortant.erase(0, static_cast<std::size_t>(n));
+            } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                sortant.clear();
+                std::lock_guard<std::mutex> verrou(e.m);
+                e.sortiesratees++;
             }
         }
-        pollfd fds[2] = {{fd, POLLIN, 0}, {e.reveil[0], POLLIN, 0}};
-        if (poll(fds, e.reveil[0] >= 0 ? 2 : 1, 200) < 0 && errno != EINTR) continue;
+        const short attendu = static_cast<short>(POLLIN | (sortant.empty() ? 0 : POLLOUT));
+        pollfd fds[2] = {{fd, attendu, 0}, {e.reveil[0], POLLIN, 0}};
+        if (poll(fds, e.reveil[0] >= 0 ? 2 : 1, 200) < 0) {
+            if (errno == EINTR) continue;
+            // Not a spin on a poll that keeps failing: the port is opened again later.
+            fermeport(Cause::autre, std::strerror(errno), true);
+            continue;
+        }
         if (fds[1].revents & POLLIN) {
             char c[64];
             while (read(e.reveil[0], c, sizeof c) > 0) {
             }
+        }
+        if (fds[0].revents & POLLNVAL) {
+            fd = -1; // no longer a descriptor: nothing to close
+            fermeport(Cause::autre, std::strerror(EBADF), true);
+            continue;
         }
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char octets[4096];
@@ -214,55 +329,105 @@ void travail() {
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) {
             // The port went away (an unplugged adapter, the other end of a pseudo-terminal
-            // closed): its channels fall silent and the port is reopened later.
-            std::unique_lock<std::mutex> verrou(e.m);
-            close(fd);
-            e.fd = fd = -1;
-            e.raison = n == 0 ? "le port s'est fermé" : std::strerror(errno);
-            e.cv.wait_for(verrou, reessai, [&] { return e.arret || e.reouvre; });
+            // closed): its inputs fall silent and the port is reopened later.
+            fermeport(n == 0 ? Cause::ferme : causede(errno),
+                      n == 0 ? std::string() : std::strerror(errno), true);
             continue;
         }
         const auto maintenant = Horloge::now();
         decoupeur.ajoute(std::string_view(octets, static_cast<std::size_t>(n)),
                          [&](std::string_view ligne) {
-                             if (!serie::decoupeligne(ligne, champs)) return;
+                             const bool lue = serie::decoupeligne(ligne, champs);
+                             // A blank line is no reading, and no fault either.
+                             if (!lue && ligne.find_first_not_of(" \t\r") == ligne.npos) return;
                              std::lock_guard<std::mutex> verrou(e.m);
-                             serie::applique(e.voies, champs, maintenant);
-                             e.lignes++;
+                             if (lue) {
+                                 serie::applique(e.voies, champs, maintenant);
+                                 for (std::size_t i = 0; i < e.voies.size(); ++i)
+                                     if (e.voies[i].quand == maintenant)
+                                         e.valeurs.publie(i, e.voies[i].valeur, maintenant);
+                                 e.lignes++;
+                                 e.derniere = maintenant;
+                             } else {
+                                 e.rejetees++;
+                             }
                              e.cv.notify_all();
                          });
-    }
-    if (fd >= 0) close(fd);
-    std::lock_guard<std::mutex> verrou(e.m);
-    e.fd = -1;
-}
-
-// Writes one output line to the port when it is open; the caller holds the lock.
-void envoie(Etat& e, const std::string& ligne) {
-    if (e.fd < 0) return;
-    std::size_t ecrit = 0;
-    for (int essais = 0; ecrit < ligne.size() && essais < 50; ++essais) {
-        const ssize_t n = write(e.fd, ligne.data() + ecrit, ligne.size() - ecrit);
-        if (n > 0) {
-            ecrit += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            pollfd p{e.fd, POLLOUT, 0};
-            poll(&p, 1, 10);
-        } else if (n < 0 && errno != EINTR) {
-            break;
+        if (decoupeur.tropLongues != rejetees) {
+            std::lock_guard<std::mutex> verrou(e.m);
+            e.rejetees += decoupeur.tropLongues - rejetees;
+            rejetees = decoupeur.tropLongues;
         }
     }
+    fermeport(Cause::aucune, {}, false);
 }
 
-// Waits (bounded) for the first line of numbers after the port opened; the caller holds the
-// lock.
+// Waits (bounded) for the first line of numbers after loading; the caller holds the lock.
 void attendvoies(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentevoies,
-                    [&] { return e.lignes > 0 || (e.ouvertures > 0 && e.fd < 0); });
+    e.cv.wait_until(verrou, e.debut + attentevoies, [&] {
+        return e.lignes > 0 || (e.ouvertures > 0 && !e.ouvert) || e.enpanne || e.arret;
+    });
 }
 
 std::string nomsortie(const char* prefixe, int32_t voie, int n) {
     return voie >= 0 && voie < n ? prefixe + nombre(voie) : std::string();
+}
+
+// The state of the port in words: its first part is the reason when it does not work.
+std::string etatport(const Etat& e) {
+    const bool fr = e.fr;
+    const std::string port = instrument::coupe(e.port, 256);
+    const std::string p = "« " + port + " »";
+    const std::string q = "\"" + port + "\"";
+    if (e.enpanne) return e.panne.empty() ? tr(fr, "pilote en panne", "driver failed") : e.panne;
+    if (e.ouvertures == 0) return tr(fr, "port série : ouverture en cours", "serial port: opening");
+    const std::string vitesse = nombre(e.baud);
+    if (e.ouvert) {
+        std::string t = fr ? "port série " + port + " à " + vitesse + " bauds, ouvert"
+                           : "serial port " + port + " at " + vitesse + " baud, open";
+        const auto depuis = Horloge::now() - std::max(e.ouverture, e.derniere);
+        if (depuis > silence)
+            t += fr ? " ; rien n'a répondu depuis " +
+                          nombre(std::chrono::duration_cast<std::chrono::seconds>(depuis).count()) +
+                          " s"
+                    : "; nothing answered for " +
+                          nombre(std::chrono::duration_cast<std::chrono::seconds>(depuis).count()) +
+                          " s";
+        return t;
+    }
+    std::string pourquoi;
+    switch (e.cause) {
+    case Cause::aucunport:
+        return tr(fr, "port série fermé : aucun port trouvé (ni /dev/ttyACM* ni /dev/ttyUSB*)",
+                  "serial port closed: none found (no /dev/ttyACM* nor /dev/ttyUSB*)");
+    case Cause::vitesse:
+        return fr ? "port série fermé : vitesse " + vitesse + " bauds non prise en charge"
+                  : "serial port closed: " + vitesse + " baud is not supported";
+    case Cause::absent:
+        pourquoi = fr ? "le port " + p + " n'existe pas (carte débranchée ?)"
+                      : "the port " + q + " does not exist (board unplugged?)";
+        break;
+    case Cause::permission:
+        pourquoi = fr ? "permission refusée sur " + p +
+                            " : ajoutez-vous au groupe dialout (sudo usermod -aG dialout $USER) "
+                            "puis rouvrez votre session"
+                      : "permission denied on " + q +
+                            ": join the dialout group (sudo usermod -aG dialout $USER), then log "
+                            "in again";
+        break;
+    case Cause::occupe:
+        pourquoi = fr ? "le port " + p + " est occupé par un autre programme"
+                      : "the port " + q + " is busy: another program holds it";
+        break;
+    case Cause::ferme:
+        pourquoi = fr ? "le port " + p + " s'est fermé" : "the port " + q + " closed";
+        break;
+    case Cause::autre:
+    case Cause::aucune:
+        pourquoi = p + " : " + e.raison;
+        break;
+    }
+    return (fr ? "port série fermé : " : "serial port closed: ") + pourquoi;
 }
 
 } // namespace
@@ -274,19 +439,19 @@ namespace instrument {
 const char* nomvoie(int32_t voie) {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
-    if (e.voies.empty()) attendvoies(e, verrou);
+    if (!e.listedemandee) {
+        e.listedemandee = true;
+        attendvoies(e, verrou);
+    }
     if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return repond(e, "");
     return repond(e, e.voies[voie].nom);
 }
 
 double valeur(int32_t voie) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    if (e.voies.empty()) attendvoies(e, verrou);
-    if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size() || e.fd < 0) return NAN;
-    const serie::Voie& v = e.voies[voie];
-    if (Horloge::now() - v.quand > silence) return NAN;
-    return v.valeur;
+    // Without the lock: nothing the thread does delays a value call.
+    const Etat& e = lance();
+    if (e.enpanne || !e.ouvert) return NAN;
+    return e.valeurs.lit(voie, silence);
 }
 
 const char* titre() {
@@ -298,11 +463,17 @@ const char* titre() {
 const char* detail() {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
-    e.cv.wait_until(verrou, e.debut + attentevoies, [&] { return e.ouvertures > 0; });
-    std::string d = "port série " + (e.port.empty() ? std::string("(aucun)") : e.port) + " à " +
-                    nombre(e.baud) + " bauds, ";
-    d += e.fd >= 0 ? "ouvert" : "fermé (" + e.raison + ")";
-    return repond(e, d);
+    // Just loaded: the thread's first opening of the port, which never waits for the port
+    // itself (it opens without blocking), is let through so that the detail describes it.
+    if (e.ouvertures == 0)
+        e.cv.wait_for(verrou, 100ms, [&] { return e.ouvertures > 0 || e.enpanne || e.arret; });
+    std::vector<std::string> parties{etatport(e)};
+    parties.push_back(e.fr ? nombre(e.lignes) + " lignes lues, " + nombre(e.rejetees) + " rejetées"
+                           : nombre(e.lignes) + " lines read, " + nombre(e.rejetees) + " rejected");
+    if (e.sortiesratees)
+        parties.push_back(nombre(e.sortiesratees) + tr(e.fr, " sorties refusées par le port",
+                                                       " outputs refused by the port"));
+    return repond(e, instrument::joint(parties));
 }
 
 // Reopens the port (the configuration is read again) and answers the channel names found.
@@ -310,33 +481,57 @@ const char* calibration(const char* argument) {
     (void)argument;
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
-    const int ouvertures = e.ouvertures, lignes = e.lignes;
+    const int ouvertures = e.ouvertures;
+    const long lignes = e.lignes;
     e.reouvre = true;
     verrou.unlock();
     e.reveille();
     verrou.lock();
-    e.cv.wait_for(verrou, attentevoies,
-                  [&] { return e.ouvertures > ouvertures && (e.lignes > lignes || e.fd < 0); });
-    std::string r;
+    e.cv.wait_for(verrou, attentevoies, [&] {
+        return e.enpanne || (e.ouvertures > ouvertures && (e.lignes > lignes || !e.ouvert));
+    });
+    std::vector<std::string> noms;
     for (const serie::Voie& v : e.voies)
-        r += (r.empty() ? "" : " ; ") + v.nom;
-    if (r.empty()) r = e.fd >= 0 ? "aucune voie lue" : "port fermé (" + e.raison + ")";
-    return repond(e, r);
+        noms.push_back(v.nom);
+    if (noms.empty())
+        noms.push_back(e.ouvert ? tr(e.fr, "aucune voie lue", "no channel read") : etatport(e));
+    return repond(e, instrument::joint(noms));
 }
 
 } // namespace instrument
+
+namespace {
+
+// An output entry point's work within a barrier.
+template <class F, class R> R sortie(F&& f, R enpanne) noexcept {
+    return instrument::abri(std::forward<F>(f), enpanne);
+}
+
+// Hands an output to the thread: `note` sets it (atomics, no lock) and answers its bit; the
+// thread is woken only when no output was already waiting for it (a wake-up is a system call, and
+// the woken thread may take the caller's processor).
+template <class F> void confie(F&& note) {
+    Etat& e = lance();
+    if (e.nouvelles.fetch_or(note(e)) == 0) e.reveilleport();
+}
+
+} // namespace
 
 extern "C" {
 
 // ---- Analog outputs "SA0" to "SA3" ----------------------------------------------------------
 
 double PILOTE_STD sad(int32_t voie, double valeur) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    if (voie < 0 || voie >= nombresa) return valeur;
-    e.sa[voie] = valeur;
-    envoie(e, "SA" + nombre(voie) + "=" + instrument::textevaleur(valeur) + "\n");
-    return valeur;
+    return sortie(
+        [&] {
+            if (voie >= 0 && voie < nombresa)
+                confie([&](Etat& e) {
+                    e.sa[voie] = valeur;
+                    return 1u << voie;
+                });
+            return valeur;
+        },
+        valeur);
 }
 PILOTE_VARIANTES2(sad, double, int32_t, double)
 
@@ -352,9 +547,12 @@ double PILOTE_STD sadouble(double voie, double valeur) {
 PILOTE_VARIANTES2(sadouble, double, double, double)
 
 double PILOTE_STD rsad(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    return voie >= 0 && voie < nombresa ? e.sa[voie] : 0;
+    return sortie(
+        [&] {
+            Etat& e = lance();
+            return voie >= 0 && voie < nombresa ? e.sa[voie].load() : 0.0;
+        },
+        0.0);
 }
 PILOTE_VARIANTES1(rsad, double, int32_t)
 
@@ -369,9 +567,13 @@ double PILOTE_STD rsadouble(double voie) {
 PILOTE_VARIANTES1(rsadouble, double, double)
 
 const char* PILOTE_STD nsad(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    return repond(e, nomsortie("SA", voie, nombresa));
+    return instrument::abritexte(
+        [&] {
+            Etat& e = lance();
+            std::lock_guard<std::mutex> verrou(e.m);
+            return repond(e, nomsortie("SA", voie, nombresa));
+        },
+        "");
 }
 PILOTE_VARIANTES1(nsad, const char*, int32_t)
 
@@ -388,12 +590,16 @@ PILOTE_VARIANTES1(nsadouble, const char*, double)
 // ---- Binary outputs "SB0" to "SB7" ----------------------------------------------------------
 
 int32_t PILOTE_STD sb(int32_t voie, int32_t etat) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    if (voie < 0 || voie >= nombresb) return 0;
-    e.sb[voie] = etat != 0;
-    envoie(e, "SB" + nombre(voie) + "=" + (etat != 0 ? "1" : "0") + "\n");
-    return e.sb[voie];
+    return sortie(
+        [&] {
+            if (voie < 0 || voie >= nombresb) return 0;
+            confie([&](Etat& e) {
+                e.sb[voie] = etat != 0;
+                return 1u << (nombresa + voie);
+            });
+            return etat != 0 ? 1 : 0;
+        },
+        0);
 }
 int32_t PILOTE_C csb(int32_t voie, int32_t etat) {
     return sb(voie, etat);
@@ -408,9 +614,12 @@ double PILOTE_STD sbdouble(double voie, double etat) {
 PILOTE_VARIANTES2(sbdouble, double, double, double)
 
 int32_t PILOTE_STD rsb(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    return voie >= 0 && voie < nombresb ? e.sb[voie] : 0;
+    return sortie(
+        [&] {
+            Etat& e = lance();
+            return voie >= 0 && voie < nombresb ? e.sb[voie].load() : 0;
+        },
+        0);
 }
 PILOTE_VARIANTES1(rsb, int32_t, int32_t)
 
@@ -420,9 +629,13 @@ double PILOTE_STD rsbdouble(double voie) {
 PILOTE_VARIANTES1(rsbdouble, double, double)
 
 const char* PILOTE_STD nsb(int32_t voie) {
-    Etat& e = lance();
-    std::lock_guard<std::mutex> verrou(e.m);
-    return repond(e, nomsortie("SB", voie, nombresb));
+    return instrument::abritexte(
+        [&] {
+            Etat& e = lance();
+            std::lock_guard<std::mutex> verrou(e.m);
+            return repond(e, nomsortie("SB", voie, nombresb));
+        },
+        "");
 }
 PILOTE_VARIANTES1(nsb, const char*, int32_t)
 

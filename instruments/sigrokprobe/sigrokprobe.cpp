@@ -7,28 +7,48 @@
  * first, then $XDG_CONFIG_HOME/tavrilog/). Without any, libsigrok's demo device is opened.
  *
  * One thread of the library does everything libsigrok needs: it initialises the library, scans,
- * and runs the acquisition session in a GLib main context of its own (the program's main thread
- * may own the default one). The entry points only read the latest values under a lock, so a
- * value call never waits once the first sample of its channel is in. The thread is started by
- * the first call and joined when the library is unloaded: no thread and no libsigrok context
- * outlive it.
+ * and runs one acquisition session per device, all in a GLib main context of its own (the
+ * program's main thread may own the default one). One session per device, because libsigrok
+ * keys a session's event sources by file descriptor and every timer source uses the same one:
+ * two devices that poll by timer (two demo devices, two USB multimeters) cannot share a session.
+ * Each device is on its own: one that is absent is looked for again, one that falls silent or
+ * stops is closed and opened again, and neither stops or restarts the others.
+ *
+ * The entry points never wait for a device: a value answers the latest sample (NaN until the
+ * first, and once its device is silent for 5 s). Only the first channel list after loading waits,
+ * up to 4 s, for the first scan and the first samples; calibration, which scans again, waits for
+ * the scan. The thread is started by the first call and joined when the library is unloaded: no
+ * thread and no libsigrok context outlive it.
  */
+#include "couture.h"
 #include "entrees.h"
 #include "instrument.h"
 
 #include <glib.h>
 #include <libsigrok/libsigrok.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace sigrokprobe {
+std::chrono::milliseconds reessai{5000};
+void (*temoin)(int appareil) = nullptr;
+void (*temoinbalayage)(int ligne) = nullptr;
+} // namespace sigrokprobe
 
 namespace {
 
@@ -36,38 +56,51 @@ using instrument::lignesconfiguration;
 using instrument::nettoie;
 using instrument::nombre;
 using instrument::repond;
+using instrument::tr;
 
 using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto attentebalayage = 4s; // the first calls wait this long for the first scan
-constexpr auto attentemesure = 1s;   // the first read of a channel waits this long for a sample
-constexpr auto silence = 5s;         // a channel silent this long answers NaN
-constexpr auto reessai = 5s;         // missing or silent devices are looked for again this often
-constexpr uint64_t cadence = 10;     // samples per second where the device takes a rate
+constexpr auto attentebalayage = 4s;  // the first channel list waits this long at most
+constexpr auto silence = 5s;          // a channel silent this long answers NaN
+constexpr uint64_t cadence = 10;      // samples per second where the device takes a rate
+constexpr std::size_t lignemax = 120; // a device line as the texts show it, at most
+
+// A text of the configuration as the messages quote it: bounded, so that a long one leaves
+// room for the reason.
+std::string cite(const std::string& texte) {
+    return instrument::coupe(texte, lignemax);
+}
 
 struct Voie {
-    std::string cle; // device line, device rank and channel name: keeps its number on rescans
+    std::string cle; // device line, its rank among equal lines, device rank and channel name:
+                     // keeps its number on rescans
     std::string nom;
-    double valeur = NAN;
-    Horloge::time_point quand{};
-    bool recu = false;     // has delivered a sample since its device was opened
-    bool present = false;  // its device was found at the last scan
-    bool attendue = false; // a read already waited for its first sample
+    bool present = false; // its device was found at the last scan
 };
 
 struct Etat : instrument::Base {
-    bool rescan = false; // calibration asked for a new scan
-    int balayages = 0;   // scans completed
+    void reveille() override {
+        std::lock_guard<std::mutex> verrou(m);
+        if (contexte) g_main_context_wakeup(contexte);
+        cv.notify_all();
+    }
+
+    GMainContext* contexte = nullptr; // the thread's, while it runs
+    bool rescan = false;              // calibration asked for a new scan
+    int balayages = 0;                // scans completed
+    bool prets = false;               // every device of the first scan has delivered, or failed
+    bool listedemandee = false;       // the first channel list was asked (it alone may wait)
     Horloge::time_point debut = Horloge::now();
     std::vector<Voie> voies;
+    instrument::Valeurs valeurs; // the channels' latest values, for value calls
     int nappareils = 0;
-    std::string detail;
+    std::vector<std::string> detail; // the parts of the detail
 };
 
 // Created by the first call, deleted by the destructor below once the thread is joined. A
 // pointer rather than a static object: nothing of it may be destroyed before the join.
-Etat* etat = nullptr;
+std::atomic<Etat*> etat{nullptr};
 
 void travail();
 
@@ -77,11 +110,6 @@ Etat& lance() {
 
 __attribute__((destructor)) void arrete() {
     instrument::arretefil(etat);
-}
-
-// Waits (bounded) for the first scan; the caller holds the lock.
-void attendbalayage(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentebalayage, [&] { return e.balayages > 0; });
 }
 
 // ---- Configuration ------------------------------------------------------------------------
@@ -123,11 +151,12 @@ template <class T> bool lisnombre(const std::string& texte, T& valeur) {
 
 // A KEY=VALUE setting as libsigrok wants it; null (with the reason in `erreur`) when the key is
 // unknown or the value does not fit its type. The variant is owned by the caller.
-GVariant* reglage(const std::string& cle, const std::string& valeur, uint32_t& clesr,
+GVariant* reglage(bool fr, const std::string& cle, const std::string& valeur, uint32_t& clesr,
                   std::string& erreur) {
     const sr_key_info* info = sr_key_info_name_get(SR_KEY_CONFIG, cle.c_str());
     if (!info) {
-        erreur = "réglage « " + cle + " » inconnu de libsigrok";
+        erreur = fr ? "réglage « " + cite(cle) + " » inconnu de libsigrok"
+                    : "setting \"" + cite(cle) + "\" unknown to libsigrok";
         return nullptr;
     }
     clesr = info->key;
@@ -155,11 +184,13 @@ GVariant* reglage(const std::string& cle, const std::string& valeur, uint32_t& c
         break;
     }
     default:
-        erreur = "réglage « " + cle + " » non pris en charge ici";
+        erreur = fr ? "réglage « " + cite(cle) + " » non pris en charge ici"
+                    : "setting \"" + cite(cle) + "\" not supported here";
         return nullptr;
     }
     if (!v) {
-        erreur = "valeur « " + valeur + " » invalide pour « " + cle + " »";
+        erreur = fr ? "valeur « " + cite(valeur) + " » invalide pour « " + cite(cle) + " »"
+                    : "value \"" + cite(valeur) + "\" is invalid for \"" + cite(cle) + "\"";
         return nullptr;
     }
     return g_variant_ref_sink(v);
@@ -167,24 +198,50 @@ GVariant* reglage(const std::string& cle, const std::string& valeur, uint32_t& c
 
 // ---- The library's thread -----------------------------------------------------------------
 
+enum class Marche { ferme, enmarche, enarret };
+
+// One device found, with its own session.
 struct Appareil {
-    sr_dev_inst* sdi;
+    std::size_t ligne = 0; // its device line
+    int rang = 0;          // its rank in what the line's scan found
+    int numero = 0;        // its rank among the devices, in the order of the configuration
+    sr_dev_inst* sdi = nullptr;
     std::vector<std::pair<uint32_t, GVariant*>> reglages; // set after opening
     bool cadencefixee = false; // the device line sets the sample rate itself
+    sr_session* session = nullptr;
+    Marche marche = Marche::ferme;
+    bool arretee = false;          // its session reported that it stopped
+    bool alivre = false;           // has delivered since the first scan
+    Horloge::time_point essai{};   // the last start, or attempt to start
+    Horloge::time_point dernier{}; // the last sample
+    int echecs = 0;                // starts that failed in a row
+    std::unordered_map<const sr_channel*, std::size_t> index; // channel -> number
+    std::string description;
+    std::vector<float> tampon; // the samples of a packet, as floats
+    ~Appareil() {
+        for (auto& r : reglages)
+            g_variant_unref(r.second);
+    }
+};
+
+// A device line and what its scan found.
+struct Ligne {
+    std::string texte;
+    int occurrence = 0;     // equal lines before it
+    std::string erreur;     // why nothing was found; empty when something was
+    bool reessayer = false; // nothing found for a reason that may pass (nothing plugged in)
+    Horloge::time_point essai{};
 };
 
 struct Travail {
+    bool fr = true;
     sr_context* sr = nullptr;
     GMainContext* contexte = nullptr;
     std::set<sr_dev_driver*> initialises;
-    std::set<sr_dev_driver*> utilises; // drivers whose device lists the next scan clears
-    std::vector<Appareil> appareils;
-    bool manquants = false; // a device line found nothing at the last scan
-    Horloge::time_point balaye{};
-    std::unordered_map<const sr_channel*, std::size_t> index; // channel -> number
-    std::vector<float> tampon;
-    sr_session* session = nullptr;
-    bool arretdemande = false;
+    std::set<sr_dev_driver*> utilises; // drivers whose devices the next full scan clears
+    std::vector<Ligne> lignes;
+    std::list<Appareil> appareils;      // stable addresses: each session's callbacks hold one
+    std::map<std::string, int> modeles; // devices per model name so far
 };
 
 sr_dev_driver* pilotenomme(Travail& t, const std::string& nom) {
@@ -192,16 +249,6 @@ sr_dev_driver* pilotenomme(Travail& t, const std::string& nom) {
     for (int i = 0; liste && liste[i]; ++i)
         if (nom == liste[i]->name) return liste[i];
     return nullptr;
-}
-
-void libere(Travail& t) {
-    for (Appareil& a : t.appareils)
-        for (auto& r : a.reglages)
-            g_variant_unref(r.second);
-    t.appareils.clear();
-    for (sr_dev_driver* d : t.utilises)
-        sr_dev_clear(d);
-    t.utilises.clear();
 }
 
 std::string description(const sr_dev_inst* sdi) {
@@ -212,240 +259,433 @@ std::string description(const sr_dev_inst* sdi) {
     return d;
 }
 
-// Reads the configuration, scans every device line and numbers the channels found.
-void balaie(Travail& t) {
+// Why a port named by conn= cannot serve, before any scan waits on it; empty when it may.
+std::string portimpossible(bool fr, const std::string& conn) {
+    if (conn.empty() || conn[0] != '/') return {};
+    if (access(conn.c_str(), F_OK) != 0)
+        return fr ? "le port « " + cite(conn) + " » n'existe pas (appareil débranché ?)"
+                  : "the port \"" + cite(conn) + "\" does not exist (device unplugged?)";
+    if (access(conn.c_str(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return fr ? "permission refusée sur « " + cite(conn) +
+                        " » : ajoutez-vous au groupe dialout (sudo usermod -aG dialout $USER) "
+                        "puis rouvrez votre session"
+                  : "permission denied on \"" + cite(conn) +
+                        "\": join the dialout group (sudo usermod -aG dialout $USER), then log in "
+                        "again";
+    return {};
+}
+
+// Scans one device line; answers what it found (owned by the driver), with the settings each
+// device takes once opened, or nothing with the reason in `l.erreur`.
+GSList* scanne(Travail& t, Ligne& l, Appareil& modele) {
+    const bool fr = t.fr;
+    const std::vector<std::string> parties = decoupe(l.texte, ':');
+    if (sigrokprobe::temoinbalayage)
+        sigrokprobe::temoinbalayage(static_cast<int>(&l - t.lignes.data()));
+    l.erreur.clear();
+    l.reessayer = false;
+    sr_dev_driver* pilote = pilotenomme(t, parties[0]);
+    if (!pilote)
+        l.erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
+                      : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
+    if (pilote && !t.initialises.count(pilote)) {
+        if (sr_driver_init(t.sr, pilote) == SR_OK)
+            t.initialises.insert(pilote);
+        else
+            l.erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
+                          : "the driver \"" + cite(parties[0]) + "\" does not start";
+    }
+    GSList* options = nullptr;
+    std::string connexion;
+    if (l.erreur.empty()) {
+        GArray* cles = sr_driver_scan_options_list(pilote);
+        for (std::size_t i = 1; i < parties.size() && l.erreur.empty(); ++i) {
+            const std::size_t egal = parties[i].find('=');
+            const std::string cle = parties[i].substr(0, egal);
+            const std::string valeur = egal == std::string::npos ? "" : parties[i].substr(egal + 1);
+            uint32_t clesr = 0;
+            GVariant* v = reglage(fr, cle, valeur, clesr, l.erreur);
+            if (!v) break;
+            bool debalayage = false;
+            for (guint k = 0; cles && k < cles->len; ++k)
+                debalayage |= g_array_index(cles, uint32_t, k) == clesr;
+            if (clesr == SR_CONF_CONN) connexion = valeur;
+            if (debalayage) {
+                auto* c = g_new0(sr_config, 1);
+                c->key = clesr;
+                c->data = v;
+                options = g_slist_append(options, c);
+            } else {
+                modele.reglages.emplace_back(clesr, v);
+                modele.cadencefixee |= clesr == SR_CONF_SAMPLERATE;
+            }
+        }
+        if (cles) g_array_free(cles, TRUE);
+    }
+    if (l.erreur.empty()) {
+        l.erreur = portimpossible(fr, connexion);
+        l.reessayer = !l.erreur.empty();
+    }
+    GSList* liste = l.erreur.empty() ? sr_driver_scan(pilote, options) : nullptr;
+    for (GSList* o = options; o; o = o->next) {
+        auto* c = static_cast<sr_config*>(o->data);
+        g_variant_unref(c->data);
+        g_free(c);
+    }
+    g_slist_free(options);
+    if (pilote && l.erreur.empty()) t.utilises.insert(pilote);
+    if (l.erreur.empty() && !liste) {
+        l.erreur = connexion.empty() ? tr(fr, "aucun appareil trouvé", "no device found")
+                   : fr              ? "rien n'a répondu sur " + cite(connexion)
+                                     : "nothing answered on " + cite(connexion);
+        l.reessayer = true;
+    }
+    return liste;
+}
+
+// Numbers the analog channels of a device found: those already known (by key) keep their
+// numbers, new ones follow. Two devices of one model are named apart ("UT61E #1 A0"), in the
+// order of the configuration. The caller holds the lock.
+void numerote(Travail& t, Etat& e, Appareil& a, const std::string& cle, const std::string& modele,
+              int memes) {
+    a.index.clear();
+    const int rang = ++t.modeles[modele];
+    const std::string prefixe = memes > 1 ? modele + " #" + nombre(rang) : modele;
+    for (GSList* c = sr_dev_inst_channels_get(a.sdi); c; c = c->next) {
+        auto* canal = static_cast<const sr_channel*>(c->data);
+        if (canal->type != SR_CHANNEL_ANALOG || !canal->enabled) continue;
+        const std::string k = cle + "/" + canal->name;
+        std::size_t n = 0;
+        while (n < e.voies.size() && e.voies[n].cle != k)
+            ++n;
+        if (n == e.voies.size()) e.voies.push_back({k, {}});
+        Voie& v = e.voies[n];
+        v.nom = prefixe + " " + canal->name;
+        v.present = true;
+        e.valeurs.efface(n);
+        a.index[canal] = n;
+    }
+}
+
+std::string cledappareil(const Ligne& l, int rang) {
+    return l.texte + "@" + nombre(l.occurrence) + "#" + nombre(rang);
+}
+
+std::string modelede(const Ligne& l, const sr_dev_inst* sdi) {
+    const char* m = sr_dev_inst_model_get(sdi);
+    return m && *m ? m : decoupe(l.texte, ':')[0];
+}
+
+// The parts of the detail, from the lines and the devices; the caller holds the lock.
+void decrit(Travail& t, Etat& e) {
+    e.detail.assign(1, "libsigrok " + std::string(sr_package_version_string_get()));
+    for (std::size_t i = 0; i < t.lignes.size(); ++i) {
+        const Ligne& l = t.lignes[i];
+        const std::string texte = cite(l.texte);
+        if (!l.erreur.empty()) e.detail.push_back(texte + " : " + l.erreur);
+        for (const Appareil& a : t.appareils)
+            if (a.ligne == i)
+                e.detail.push_back(
+                    texte + " : " + a.description +
+                    (a.marche == Marche::enmarche
+                         ? ""
+                         : tr(t.fr, " (fermé, rouvert bientôt)", " (closed, opened again soon)")));
+    }
+    e.nappareils = static_cast<int>(t.appareils.size());
+}
+
+void recoitpaquet(const sr_datafeed_packet* paquet, void* donnees) {
+    auto& a = *static_cast<Appareil*>(donnees);
+    if (sigrokprobe::temoin) sigrokprobe::temoin(a.numero);
+    const auto* analogique = static_cast<const sr_datafeed_analog*>(paquet->payload);
+    const guint ncanaux = g_slist_length(analogique->meaning->channels);
+    if (ncanaux == 0 || analogique->num_samples == 0) return;
+    std::vector<float>& tampon = a.tampon;
+    tampon.resize(std::size_t(ncanaux) * analogique->num_samples);
+    if (sr_analog_to_float(analogique, tampon.data()) != SR_OK) return;
+    const float* dernier = tampon.data() + std::size_t(analogique->num_samples - 1) * ncanaux;
+    const auto maintenant = Horloge::now();
+    a.dernier = maintenant;
+    a.alivre = true;
+    Etat& e = *etat.load();
+    guint k = 0;
+    for (GSList* l = analogique->meaning->channels; l; l = l->next, ++k) {
+        const auto i = a.index.find(static_cast<const sr_channel*>(l->data));
+        if (i == a.index.end()) continue;
+        e.valeurs.publie(i->second, dernier[k], maintenant);
+    }
+}
+
+// Called by libsigrok, through C: nothing may leave it. A packet that cannot be taken (for want
+// of memory) is dropped; its channels fall silent if that goes on.
+void recoit(const sr_dev_inst*, const sr_datafeed_packet* paquet, void* donnees) {
+    if (paquet->type != SR_DF_ANALOG) return;
+    try {
+        recoitpaquet(paquet, donnees);
+    } catch (...) {
+    }
+}
+
+void arretee(void* donnees) {
+    static_cast<Appareil*>(donnees)->arretee = true;
+}
+
+// Opens a device and starts its session in the thread's context; answers whether it runs.
+bool demarre(Travail& t, Appareil& a) {
+    a.essai = Horloge::now();
+    a.arretee = false;
+    if (sr_dev_open(a.sdi) != SR_OK) return false;
+    for (GSList* c = sr_dev_inst_channels_get(a.sdi); c; c = c->next) {
+        auto* canal = static_cast<sr_channel*>(c->data);
+        if (canal->type != SR_CHANNEL_ANALOG) sr_dev_channel_enable(canal, FALSE);
+    }
+    for (auto& r : a.reglages)
+        sr_config_set(a.sdi, nullptr, r.first, r.second);
+    if (!a.cadencefixee &&
+        (sr_dev_config_capabilities_list(a.sdi, nullptr, SR_CONF_SAMPLERATE) & SR_CONF_SET))
+        sr_config_set(a.sdi, nullptr, SR_CONF_SAMPLERATE, g_variant_new_uint64(cadence));
+    if (sr_session_new(t.sr, &a.session) == SR_OK &&
+        sr_session_dev_add(a.session, a.sdi) == SR_OK &&
+        sr_session_datafeed_callback_add(a.session, recoit, &a) == SR_OK &&
+        sr_session_stopped_callback_set(a.session, arretee, &a) == SR_OK &&
+        sr_session_start(a.session) == SR_OK) {
+        a.marche = Marche::enmarche;
+        a.dernier = {};
+        return true;
+    }
+    if (a.session) sr_session_destroy(a.session);
+    a.session = nullptr;
+    sr_dev_close(a.sdi);
+    return false;
+}
+
+// Once its session stopped: destroys it and closes the device.
+void ferme(Appareil& a) {
+    if (a.session) sr_session_destroy(a.session);
+    a.session = nullptr;
+    if (a.sdi) sr_dev_close(a.sdi);
+    a.marche = Marche::ferme;
+}
+
+// Stops every session and waits (bounded) for them to stop, then closes every device.
+void arretetout(Travail& t) {
+    for (Appareil& a : t.appareils)
+        if (a.marche == Marche::enmarche) {
+            a.marche = Marche::enarret;
+            sr_session_stop(a.session);
+        }
+    const auto fin = Horloge::now() + 3s;
+    for (;;) {
+        bool attente = false;
+        for (Appareil& a : t.appareils)
+            attente |= a.marche == Marche::enarret && !a.arretee;
+        if (!attente || Horloge::now() > fin) break;
+        g_main_context_iteration(t.contexte, TRUE);
+    }
+    for (Appareil& a : t.appareils)
+        if (a.marche != Marche::ferme) ferme(a);
+}
+
+// Frees what the scans made; every device must be closed.
+void libere(Travail& t) {
+    t.appareils.clear();
+    for (sr_dev_driver* d : t.utilises)
+        sr_dev_clear(d);
+    t.utilises.clear();
+    t.modeles.clear();
+}
+
+// Takes the devices a line's scan found: each gets its channels and its session.
+void prends(Travail& t, Etat& e, std::size_t i, GSList* liste, const Appareil& modele,
+            const std::map<std::string, int>& parmodele) {
+    int rang = 0;
+    for (GSList* l = liste; l; l = l->next, ++rang) {
+        auto* sdi = static_cast<sr_dev_inst*>(l->data);
+        Appareil& a = t.appareils.emplace_back();
+        a.ligne = i;
+        a.rang = rang;
+        a.numero = static_cast<int>(t.appareils.size()) - 1;
+        a.sdi = sdi;
+        a.reglages = modele.reglages;
+        for (auto& r : a.reglages)
+            g_variant_ref(r.second);
+        a.cadencefixee = modele.cadencefixee;
+        a.description = description(sdi);
+        const std::string m = modelede(t.lignes[i], sdi);
+        const auto n = parmodele.find(m);
+        {
+            std::lock_guard<std::mutex> verrou(e.m);
+            numerote(t, e, a, cledappareil(t.lignes[i], rang), m,
+                     n == parmodele.end() ? 1 : n->second);
+        }
+        if (!demarre(t, a)) a.echecs++;
+    }
+}
+
+// Reads the configuration, scans every device line, numbers the channels found and starts the
+// devices.
+void balaie(Travail& t, Etat& e) {
+    arretetout(t);
     libere(t);
     std::vector<std::string> entrees = lignesappareils();
     if (entrees.empty()) entrees.push_back("demo");
-
-    std::vector<std::string> lignes;
-    std::vector<std::pair<std::string, std::string>> trouves; // key, name
-    std::vector<const sr_channel*> canaux;
-    t.manquants = false;
-    for (const std::string& entree : entrees) {
-        const std::vector<std::string> parties = decoupe(entree, ':');
-        std::string erreur;
-        sr_dev_driver* pilote = pilotenomme(t, parties[0]);
-        if (!pilote) erreur = "pilote « " + parties[0] + " » inconnu de libsigrok";
-        if (pilote && !t.initialises.count(pilote)) {
-            if (sr_driver_init(t.sr, pilote) == SR_OK)
-                t.initialises.insert(pilote);
-            else
-                erreur = "le pilote « " + parties[0] + " » ne démarre pas";
-        }
-        GSList* options = nullptr;
-        Appareil modele{nullptr, {}, false};
-        std::string connexion;
-        if (erreur.empty()) {
-            GArray* cles = sr_driver_scan_options_list(pilote);
-            for (std::size_t i = 1; i < parties.size() && erreur.empty(); ++i) {
-                const std::size_t egal = parties[i].find('=');
-                const std::string cle = parties[i].substr(0, egal);
-                const std::string valeur =
-                    egal == std::string::npos ? "" : parties[i].substr(egal + 1);
-                uint32_t clesr = 0;
-                GVariant* v = reglage(cle, valeur, clesr, erreur);
-                if (!v) break;
-                bool debalayage = false;
-                for (guint k = 0; cles && k < cles->len; ++k)
-                    debalayage |= g_array_index(cles, uint32_t, k) == clesr;
-                if (clesr == SR_CONF_CONN) connexion = valeur;
-                if (debalayage) {
-                    auto* c = g_new0(sr_config, 1);
-                    c->key = clesr;
-                    c->data = v;
-                    options = g_slist_append(options, c);
-                } else {
-                    modele.reglages.emplace_back(clesr, v);
-                    modele.cadencefixee |= clesr == SR_CONF_SAMPLERATE;
-                }
-            }
-            if (cles) g_array_free(cles, TRUE);
-        }
-        GSList* liste = erreur.empty() ? sr_driver_scan(pilote, options) : nullptr;
-        for (GSList* l = options; l; l = l->next) {
-            auto* c = static_cast<sr_config*>(l->data);
-            g_variant_unref(c->data);
-            g_free(c);
-        }
-        g_slist_free(options);
-        if (pilote && erreur.empty()) t.utilises.insert(pilote);
-        if (erreur.empty() && !liste)
-            erreur =
-                connexion.empty() ? "aucun appareil trouvé" : "rien n'a répondu sur " + connexion;
-        if (!erreur.empty()) {
-            for (auto& r : modele.reglages)
-                g_variant_unref(r.second);
-            lignes.push_back(entree + " : " + erreur);
-            t.manquants = true;
-            continue;
-        }
-        int rang = 0;
-        for (GSList* l = liste; l; l = l->next, ++rang) {
-            auto* sdi = static_cast<sr_dev_inst*>(l->data);
-            Appareil a = modele;
-            a.sdi = sdi;
-            for (auto& r : a.reglages)
-                g_variant_ref(r.second);
-            t.appareils.push_back(a);
-            lignes.push_back(entree + " : " + description(sdi));
-            const char* m = sr_dev_inst_model_get(sdi);
-            const std::string modelenom = m && *m ? m : parties[0];
-            for (GSList* c = sr_dev_inst_channels_get(sdi); c; c = c->next) {
-                auto* canal = static_cast<const sr_channel*>(c->data);
-                if (canal->type != SR_CHANNEL_ANALOG || !canal->enabled) continue;
-                trouves.emplace_back(entree + "#" + nombre(rang) + "/" + canal->name,
-                                     modelenom + " " + canal->name);
-                canaux.push_back(canal);
-            }
-        }
-        for (auto& r : modele.reglages)
-            g_variant_unref(r.second);
-        g_slist_free(liste);
+    t.lignes.clear();
+    for (const std::string& texte : entrees) {
+        Ligne l;
+        l.texte = texte;
+        for (const Ligne& avant : t.lignes)
+            l.occurrence += avant.texte == texte;
+        t.lignes.push_back(std::move(l));
     }
-
-    // Channels already known keep their numbers; new ones follow them.
-    t.index.clear();
-    Etat& e = *etat;
+    // Every line is scanned before any device is numbered, so that two devices of one model are
+    // both named with their rank.
+    std::vector<std::pair<GSList*, std::unique_ptr<Appareil>>> trouves;
+    std::map<std::string, int> parmodele;
+    for (Ligne& l : t.lignes) {
+        auto modele = std::make_unique<Appareil>();
+        GSList* liste = scanne(t, l, *modele);
+        l.essai = Horloge::now();
+        for (GSList* s = liste; s; s = s->next)
+            parmodele[modelede(l, static_cast<sr_dev_inst*>(s->data))]++;
+        trouves.emplace_back(liste, std::move(modele));
+    }
+    {
+        std::lock_guard<std::mutex> verrou(e.m);
+        for (std::size_t n = 0; n < e.voies.size(); ++n) {
+            e.voies[n].present = false;
+            e.valeurs.efface(n);
+        }
+    }
+    for (std::size_t i = 0; i < t.lignes.size(); ++i) {
+        prends(t, e, i, trouves[i].first, *trouves[i].second, parmodele);
+        g_slist_free(trouves[i].first);
+    }
     std::lock_guard<std::mutex> verrou(e.m);
     for (Voie& v : e.voies)
-        v.present = false;
-    for (std::size_t i = 0; i < trouves.size(); ++i) {
-        std::size_t n = 0;
-        while (n < e.voies.size() && e.voies[n].cle != trouves[i].first)
-            ++n;
-        if (n == e.voies.size()) e.voies.push_back({trouves[i].first, trouves[i].second});
-        e.voies[n].present = true;
-        e.voies[n].recu = false;
-        t.index[canaux[i]] = n;
-    }
-    e.nappareils = static_cast<int>(t.appareils.size());
-    std::string d = "libsigrok " + std::string(sr_package_version_string_get());
-    for (const std::string& l : lignes)
-        d += " ; " + l;
-    e.detail = d;
+        if (!v.present && !v.nom.ends_with(" (absent)")) v.nom += " (absent)";
+    decrit(t, e);
     e.balayages++;
-    t.balaye = Horloge::now();
     e.cv.notify_all();
 }
 
-void recoit(const sr_dev_inst*, const sr_datafeed_packet* paquet, void* donnees) {
-    if (paquet->type != SR_DF_ANALOG) return;
-    auto& t = *static_cast<Travail*>(donnees);
-    const auto* a = static_cast<const sr_datafeed_analog*>(paquet->payload);
-    const guint ncanaux = g_slist_length(a->meaning->channels);
-    if (ncanaux == 0 || a->num_samples == 0) return;
-    t.tampon.resize(std::size_t(ncanaux) * a->num_samples);
-    if (sr_analog_to_float(a, t.tampon.data()) != SR_OK) return;
-    const float* dernier = t.tampon.data() + std::size_t(a->num_samples - 1) * ncanaux;
+// What each device needs now, on its own: a silent or stopped one is closed and, a while later,
+// opened again; a line that found nothing is scanned again. No other device waits for it.
+void entretient(Travail& t, Etat& e) {
     const auto maintenant = Horloge::now();
-    Etat& e = *etat;
-    {
-        std::lock_guard<std::mutex> verrou(e.m);
-        guint k = 0;
-        for (GSList* l = a->meaning->channels; l; l = l->next, ++k) {
-            const auto i = t.index.find(static_cast<const sr_channel*>(l->data));
-            if (i == t.index.end()) continue;
-            Voie& v = e.voies[i->second];
-            v.valeur = dernier[k];
-            v.quand = maintenant;
-            v.recu = true;
+    bool change = false;
+    for (Appareil& a : t.appareils) {
+        if (a.marche == Marche::enmarche &&
+            (a.arretee || maintenant - std::max(a.essai, a.dernier) > silence)) {
+            a.marche = Marche::enarret;
+            sr_session_stop(a.session);
+            change = true;
+        }
+        if (a.marche == Marche::enarret && a.arretee) {
+            ferme(a);
+            change = true;
+        }
+        if (a.marche == Marche::ferme && maintenant - a.essai > sigrokprobe::reessai) {
+            a.echecs = demarre(t, a) ? 0 : a.echecs + 1;
+            change = true;
         }
     }
-    e.cv.notify_all();
+    for (std::size_t i = 0; i < t.lignes.size(); ++i) {
+        Ligne& l = t.lignes[i];
+        if (!l.reessayer || maintenant - l.essai <= sigrokprobe::reessai) continue;
+        Appareil modele;
+        GSList* liste = scanne(t, l, modele);
+        l.essai = Horloge::now();
+        if (liste) {
+            // Named among the devices of its model found so far.
+            std::map<std::string, int> parmodele;
+            for (GSList* s = liste; s; s = s->next)
+                parmodele[modelede(l, static_cast<sr_dev_inst*>(s->data))]++;
+            for (auto& [m, n] : parmodele)
+                if (const auto f = t.modeles.find(m); f != t.modeles.end()) n += f->second;
+            prends(t, e, i, liste, modele, parmodele);
+            g_slist_free(liste);
+        }
+        change = true;
+    }
+    bool prets = true;
+    for (const Appareil& a : t.appareils)
+        prets &= a.alivre || a.marche != Marche::enmarche;
+    std::lock_guard<std::mutex> verrou(e.m);
+    if (change) decrit(t, e);
+    if (prets && !e.prets) {
+        e.prets = true;
+        e.cv.notify_all();
+    }
 }
 
-// Runs in the session's loop every 100 ms: stops the session when the library is unloaded, a
-// rescan is asked for, or a device is missing or silent and it is time to look for it again.
-gboolean surveille(void* donnees) {
-    auto& t = *static_cast<Travail*>(donnees);
-    if (t.arretdemande) return G_SOURCE_CONTINUE;
-    Etat& e = *etat;
-    const auto maintenant = Horloge::now();
-    bool arreter = false;
-    {
-        std::lock_guard<std::mutex> verrou(e.m);
-        arreter = e.arret || e.rescan;
-        if (maintenant - t.balaye > reessai) {
-            arreter |= t.manquants;
-            for (const Voie& v : e.voies)
-                arreter |= v.present && (!v.recu || maintenant - v.quand > silence);
-        }
-    }
-    if (arreter) {
-        t.arretdemande = true;
-        sr_session_stop(t.session);
-    }
+gboolean battement(void*) {
     return G_SOURCE_CONTINUE;
 }
 
-// Opens the devices found and acquires until the session is stopped or ends by itself.
-void acquiert(Travail& t) {
-    if (sr_session_new(t.sr, &t.session) != SR_OK) return;
-    std::vector<sr_dev_inst*> ouverts;
-    for (Appareil& a : t.appareils) {
-        if (sr_dev_open(a.sdi) != SR_OK) continue;
-        ouverts.push_back(a.sdi);
-        for (GSList* c = sr_dev_inst_channels_get(a.sdi); c; c = c->next) {
-            auto* canal = static_cast<sr_channel*>(c->data);
-            if (canal->type != SR_CHANNEL_ANALOG) sr_dev_channel_enable(canal, FALSE);
-        }
-        for (auto& r : a.reglages)
-            sr_config_set(a.sdi, nullptr, r.first, r.second);
-        if (!a.cadencefixee &&
-            (sr_dev_config_capabilities_list(a.sdi, nullptr, SR_CONF_SAMPLERATE) & SR_CONF_SET))
-            sr_config_set(a.sdi, nullptr, SR_CONF_SAMPLERATE, g_variant_new_uint64(cadence));
-        sr_session_dev_add(t.session, a.sdi);
-    }
-    sr_session_datafeed_callback_add(t.session, recoit, &t);
-    t.arretdemande = false;
-    if (!ouverts.empty() && sr_session_start(t.session) == SR_OK) {
-        GSource* minuterie = g_timeout_source_new(100);
-        g_source_set_callback(minuterie, surveille, &t, nullptr);
-        g_source_attach(minuterie, t.contexte);
-        sr_session_run(t.session);
-        g_source_destroy(minuterie);
-        g_source_unref(minuterie);
-    }
-    sr_session_destroy(t.session);
-    t.session = nullptr;
-    for (sr_dev_inst* sdi : ouverts)
-        sr_dev_close(sdi);
-}
-
 void travail() {
-    Etat& e = *etat;
+    Etat& e = *etat.load();
     Travail t;
+    t.fr = e.fr;
     t.contexte = g_main_context_new();
     g_main_context_push_thread_default(t.contexte);
+    {
+        std::lock_guard<std::mutex> verrou(e.m);
+        e.contexte = t.contexte;
+    }
+    // The loop wakes at least this often to look after the devices.
+    GSource* minuterie = g_timeout_source_new(100);
+    g_source_set_callback(minuterie, battement, nullptr, nullptr);
+    g_source_attach(minuterie, t.contexte);
     sr_log_loglevel_set(SR_LOG_ERR);
+    const auto fin = [&] {
+        g_source_destroy(minuterie);
+        g_source_unref(minuterie);
+        {
+            std::lock_guard<std::mutex> verrou(e.m);
+            e.contexte = nullptr;
+        }
+        g_main_context_pop_thread_default(t.contexte);
+        g_main_context_unref(t.contexte);
+    };
     if (sr_init(&t.sr) != SR_OK) {
         std::unique_lock<std::mutex> verrou(e.m);
-        e.detail = "libsigrok ne démarre pas";
+        e.detail.assign(1, tr(t.fr, "libsigrok ne démarre pas", "libsigrok does not start"));
         e.balayages++;
+        e.prets = true;
         e.cv.notify_all();
         e.cv.wait(verrou, [&] { return e.arret; });
-    } else {
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> verrou(e.m);
-                if (e.arret) break;
-                e.rescan = false;
-            }
-            balaie(t);
-            if (!t.appareils.empty()) acquiert(t);
-            // Before looking again (a device went away, or nothing was found), wait a little
-            // unless a rescan is asked for or the library is unloaded.
-            std::unique_lock<std::mutex> verrou(e.m);
-            if (!e.arret && !e.rescan)
-                e.cv.wait_for(verrou, t.appareils.empty() ? reessai : 1s,
-                              [&] { return e.arret || e.rescan; });
+        verrou.unlock();
+        fin();
+        return;
+    }
+    try {
+        for (bool balayer = true;;) {
+            if (balayer) balaie(t, e);
+            entretient(t, e);
+            g_main_context_iteration(t.contexte, TRUE);
+            std::lock_guard<std::mutex> verrou(e.m);
+            if (e.arret) break;
+            balayer = e.rescan;
+            e.rescan = false;
         }
+    } catch (...) {
+        // The barrier of the thread notes the failure; the devices are closed first.
+        arretetout(t);
         libere(t);
         sr_exit(t.sr);
+        fin();
+        throw;
     }
-    g_main_context_pop_thread_default(t.contexte);
-    g_main_context_unref(t.contexte);
+    arretetout(t);
+    libere(t);
+    sr_exit(t.sr);
+    fin();
+}
+
+// Waits (bounded) for the first scan and the first samples; the caller holds the lock.
+void attendbalayage(Etat& e, std::unique_lock<std::mutex>& verrou) {
+    e.cv.wait_until(verrou, e.debut + attentebalayage,
+                    [&] { return (e.balayages > 0 && e.prets) || e.enpanne || e.arret; });
 }
 
 } // namespace
@@ -457,57 +697,59 @@ namespace instrument {
 const char* nomvoie(int32_t voie) {
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
-    attendbalayage(e, verrou);
+    if (!e.listedemandee) {
+        e.listedemandee = true;
+        attendbalayage(e, verrou);
+    }
     if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return repond(e, "");
     return repond(e, e.voies[voie].nom);
 }
 
 double valeur(int32_t voie) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    if (e.balayages == 0) attendbalayage(e, verrou);
-    if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return NAN;
-    if (!e.voies[voie].recu && !e.voies[voie].attendue && e.voies[voie].present) {
-        e.voies[voie].attendue = true;
-        const std::size_t n = voie;
-        e.cv.wait_for(verrou, attentemesure,
-                      [&] { return e.voies[n].recu || !e.voies[n].present; });
-    }
-    const Voie& v = e.voies[voie];
-    if (!v.present || v.quand == Horloge::time_point{} || Horloge::now() - v.quand > silence)
-        return NAN;
-    return v.valeur;
+    // Without the lock: nothing the thread does delays a value call.
+    const Etat& e = lance();
+    if (e.enpanne) return NAN;
+    return e.valeurs.lit(voie, silence);
 }
 
 const char* titre() {
     Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    attendbalayage(e, verrou);
-    return repond(e, "sigrok (" + nombre(e.nappareils) +
-                         (e.nappareils > 1 ? " appareils)" : " appareil)"));
+    std::lock_guard<std::mutex> verrou(e.m);
+    if (e.balayages == 0) return repond(e, "sigrok");
+    const int n = e.nappareils;
+    return repond(e, "sigrok (" + nombre(n) +
+                         (e.fr ? (n > 1 ? " appareils)" : " appareil)")
+                               : (n == 1 ? " device)" : " devices)")));
 }
 
 const char* detail() {
     Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    attendbalayage(e, verrou);
-    return repond(e, e.detail.empty() ? "libsigrok : recherche des appareils en cours" : e.detail);
+    std::lock_guard<std::mutex> verrou(e.m);
+    if (e.enpanne)
+        return repond(e, e.panne.empty() ? tr(e.fr, "pilote en panne", "driver failed") : e.panne);
+    if (e.balayages == 0)
+        return repond(e, tr(e.fr, "libsigrok : recherche des appareils en cours",
+                            "libsigrok: looking for devices"));
+    return repond(e, instrument::joint(e.detail));
 }
 
 // Reads the configuration again and rescans; answers what was found. Devices already found
-// keep their channel numbers.
+// keep their channel numbers; channels of devices gone say so in their names.
 const char* calibration(const char* argument) {
     (void)argument;
     Etat& e = lance();
     std::unique_lock<std::mutex> verrou(e.m);
     const int avant = e.balayages;
     e.rescan = true;
-    e.cv.notify_all();
-    e.cv.wait_for(verrou, 30s, [&] { return e.balayages > avant; });
-    std::string r = e.detail;
+    verrou.unlock();
+    e.reveille();
+    verrou.lock();
+    e.cv.wait_for(verrou, 30s, [&] { return e.balayages > avant || e.enpanne; });
+    if (e.enpanne) return repond(e, e.panne);
+    std::vector<std::string> parties = e.detail;
     for (const Voie& v : e.voies)
-        if (v.present) r += " ; " + v.nom;
-    return repond(e, r);
+        if (v.present) parties.push_back(v.nom);
+    return repond(e, instrument::joint(parties));
 }
 
 } // namespace instrument

@@ -6,10 +6,13 @@
 #include "upilotes.h"
 #include "uvariables.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include <memory>
+#include <string>
 
 using namespace essai;
 
@@ -420,6 +423,42 @@ private slots:
         f->prepare(1);
         QVERIFY(etiquettesbrutes(f.get()));
         QCOMPARE(controle<QLabel>(f.get(), "dm_choixvoie")->text(), QStringLiteral("<b>gras</b>"));
+    }
+
+    // A driver's first channel list may wait for its instruments: the busy cursor shows
+    // meanwhile, and the detail is asked after the list, so that it says what was found.
+    void curseuroccupe() {
+        static QStringList appels;
+        appels.clear();
+        struct Faux {
+            static void* charge(const char*) { return &appels; }
+            static void* cherche(void*, const char* nom) {
+                const std::string n = nom;
+                if (n == "stdnead") return reinterpret_cast<void*>(+nead);
+                if (n == "stddetail") return reinterpret_cast<void*>(+detail);
+                return nullptr;
+            }
+            static bool occupe() {
+                const QCursor* c = QApplication::overrideCursor();
+                return c && c->shape() == Qt::WaitCursor;
+            }
+            static const char* nead(int32_t voie) noexcept {
+                appels << (occupe() ? "nead occupé" : "nead");
+                return voie == 0 ? "voie A" : "";
+            }
+            static const char* detail() noexcept {
+                appels << (occupe() ? "detail occupé" : "detail");
+                return "trouvé";
+            }
+        };
+        fixechargeur({Faux::charge, Faux::cherche});
+        f->prepare(1);
+        choisit(QStringLiteral("faux.so"));
+        chargeurparnormal();
+        QCOMPARE(appels, (QStringList{"nead occupé", "nead occupé", "detail"}));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(liste()->count(), 1);
+        QCOMPARE(detail(), QStringLiteral("trouvé"));
     }
 
     // Help comes from the fixed folder "HTML", whatever the language file says.

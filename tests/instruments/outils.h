@@ -31,10 +31,13 @@ template <class F> bool attends(F condition, std::chrono::milliseconds delai) {
     }
 }
 
-// An empty configuration folder, so that the machine's own configuration files play no part.
+// An empty configuration folder, so that the machine's own configuration files play no part,
+// and the drivers' texts in French whatever the machine's locale.
 inline std::string configurationvide() {
     static const essai::Dossier dossier("tavrilog-instruments");
     const std::string chemin = dossier.racine().string();
     setenv("XDG_CONFIG_HOME", chemin.c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    unsetenv("LANGUAGE");
     return chemin;
 }

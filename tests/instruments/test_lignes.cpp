@@ -15,7 +15,7 @@ using namespace serie;
 std::string montre(const std::vector<Champ>& champs) {
     std::string s;
     for (const Champ& c : champs)
-        s += (s.empty() ? "" : "|") + c.etiquette + "=" + textevaleur(c.valeur);
+        s += (s.empty() ? "" : "|") + (c.vide ? "-" : c.etiquette + "=" + textevaleur(c.valeur));
     return s;
 }
 
@@ -40,7 +40,19 @@ TEST(Decoupeligne, FieldsAndLabels) {
         {"1,2 garbage", ""},
         {"1,0x10", ""},
         {"1,2,", "=1|=2"},
-        {"1,,2", "=1|=2"},
+        // Empty fields keep the positions of the fields after them.
+        {"1,,2", "=1|-|=2"},
+        {",5", "-|=5"},
+        {"1 , ,3", "=1|-|=3"},
+        {"1;;3", "=1|-|=3"},
+        {",,", ""},
+        // ';' or a tab in a line: ',' is the decimal mark; otherwise a separator.
+        {"21,5;40,2", "=21.5|=40.2"},
+        {"21,5\t-0,25e1", "=21.5|=-2.5"},
+        {"temp:21,5 ; hum=40", "temp=21.5|hum=40"},
+        {"21,5", "=21|=5"},
+        {"1,2.5;3", ""},
+        {"1,2,5;", ""},
         {"1,2,inf", ""},
         {"1,2,nan", ""},
     };
@@ -77,6 +89,16 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =7") << "names have two characters at least";
     ligne("p:8");
     EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =8") << "a short label still finds its channel";
+    ligne("5,,6");
+    EXPECT_EQ(noms(), "temp=5|hum=2|valeur 3=6|p =8") << "an empty field keeps the position";
+
+    // A first line with an empty field makes its channel, without a value.
+    voies.clear();
+    ligne(";7");
+    ASSERT_EQ(voies.size(), 2u);
+    EXPECT_TRUE(std::isnan(voies[0].valeur));
+    EXPECT_EQ(voies[0].quand, std::chrono::steady_clock::time_point{});
+    EXPECT_EQ(voies[1].valeur, 7);
 }
 
 TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
@@ -92,6 +114,25 @@ TEST(Decoupeur, LinesSplitAcrossReadsCrLfAndOverlongLines) {
     ajoute("890\n5\n\n");
     ajoute("1234567890123456\n");
     EXPECT_EQ(lignes, (std::vector<std::string>{"1,2", "3,4", "5", "", "1234567890123456"}));
+    EXPECT_EQ(d.tropLongues, 2);
+}
+
+// After a port opens or reopens, its first bytes may be the tail of a line: everything up to the
+// first line end goes, whatever was held before.
+TEST(Decoupeur, DropsUpToTheFirstLineEndAfterReopening) {
+    Decoupeur d(16);
+    std::vector<std::string> lignes;
+    const auto ajoute = [&](std::string_view octets) {
+        d.ajoute(octets, [&](std::string_view l) { lignes.emplace_back(l); });
+    };
+    ajoute("lumiere:13");
+    d.reprend();
+    ajoute("ere:13478,te");
+    ajoute("mp:21.5\nlumiere:1,temp:2\n");
+    d.reprend();
+    ajoute("\n3\n");
+    EXPECT_EQ(lignes, (std::vector<std::string>{"lumiere:1,temp:2", "3"}));
+    EXPECT_EQ(d.tropLongues, 0) << "a skipped tail is not an overlong line";
 }
 
 } // namespace

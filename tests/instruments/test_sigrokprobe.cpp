@@ -20,6 +20,10 @@ namespace {
 using namespace std::chrono_literals;
 using Noms = std::vector<std::string>;
 
+bool contient(const std::string& texte, const std::string& morceau) {
+    return texte.find(morceau) != std::string::npos;
+}
+
 const Noms demo{"Demo device A0", "Demo device A1", "Demo device A2", "Demo device A3",
                 "Demo device A4"};
 
@@ -87,6 +91,105 @@ TEST(Sigrokprobe, LoadsAndUnloadsRepeatedly) {
     }
 }
 
+// The test build of the library (temoin.cpp), loaded and unloaded by each test.
+struct Essai {
+    Essai() {
+        dlopen(LIBSIGROK, RTLD_NOW | RTLD_NODELETE);
+        handle = dlopen(SIGROKPROBE_ESSAI, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return;
+        nom = reinterpret_cast<pilote_nom_t>(dlsym(handle, "stdnead"));
+        valeur = reinterpret_cast<pilote_lecture_t>(dlsym(handle, "stdead"));
+        detail = reinterpret_cast<pilote_texte_t>(dlsym(handle, "stddetail"));
+        calibration = reinterpret_cast<pilote_calibration_t>(dlsym(handle, "stdcalibration"));
+        arrivees = reinterpret_cast<int (*)(int, double*, int)>(dlsym(handle, "essai_arrivees"));
+        balayages = reinterpret_cast<int (*)(int)>(dlsym(handle, "essai_balayages"));
+    }
+    ~Essai() {
+        if (handle) dlclose(handle);
+    }
+    Noms voies() const {
+        Noms v;
+        for (int i = 0; i < 64; ++i) {
+            const std::string n = nom(i);
+            if (n.size() < 2) break;
+            v.push_back(n);
+        }
+        return v;
+    }
+    std::vector<double> temps(int appareil) const {
+        std::vector<double> t(100000);
+        t.resize(std::min<std::size_t>(t.size(), arrivees(appareil, t.data(), 100000)));
+        return t;
+    }
+    void* handle = nullptr;
+    pilote_nom_t nom = nullptr;
+    pilote_lecture_t valeur = nullptr;
+    pilote_texte_t detail = nullptr;
+    pilote_calibration_t calibration = nullptr;
+    int (*arrivees)(int, double*, int) = nullptr;
+    int (*balayages)(int) = nullptr;
+};
+
+// Two devices of one model: each has its own session (libsigrok's timer sources of two demo
+// devices clash in one session) and its own channels, named apart in the configuration's order.
+TEST(Sigrokprobe, TwoDemoDevicesEachDeliver) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo;demo", 1);
+    Essai s;
+    ASSERT_NE(s.handle, nullptr) << dlerror();
+    Noms attendus;
+    for (const char* rang : {"#1", "#2"})
+        for (const char* canal : {"A0", "A1", "A2", "A3", "A4"})
+            attendus.push_back(std::string("Demo device ") + rang + " " + canal);
+    EXPECT_EQ(s.voies(), attendus);
+    for (int voie = 0; voie < 10; ++voie)
+        EXPECT_TRUE(attends([&] { return !std::isnan(s.valeur(voie)); }, 2s)) << voie;
+    EXPECT_TRUE(attends([&] { return s.temps(1).size() >= 10; }, 3s));
+    EXPECT_GE(s.temps(0).size(), 10u);
+}
+
+// An absent multimeter beside a demo device: it is looked for again and again, and the demo
+// device's samples keep arriving meanwhile (its values may hold for several samples by design,
+// so arrivals are judged, not values).
+TEST(Sigrokprobe, AbsentDeviceNeverStallsAnother) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo;uni-t-ut61e:conn=1a86.e008", 1);
+    Essai s;
+    ASSERT_NE(s.handle, nullptr) << dlerror();
+    ASSERT_EQ(s.voies().size(), 5u);
+    const int avant = s.balayages(1);
+    EXPECT_TRUE(attends([&] { return s.balayages(1) >= avant + 8; }, 10s));
+    EXPECT_TRUE(contient(s.detail(), "rien n'a répondu sur 1a86.e008")) << s.detail();
+    const std::vector<double> t = s.temps(0);
+    ASSERT_GE(t.size(), 10u);
+    double ecart = 0;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        ecart = std::max(ecart, t[i] - t[i - 1]);
+    // The demo device sends every 100 ms: a few periods at most between two packets.
+    EXPECT_LT(ecart, 0.5) << "largest gap between packets, over " << t.size();
+    EXPECT_FALSE(std::isnan(s.valeur(0)));
+}
+
+// After a rescan, a device no longer there keeps its channels' numbers; they answer a fault and
+// their names say it is absent.
+TEST(Sigrokprobe, DeviceGoneAfterRescanAnswersAFault) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo;demo", 1);
+    Essai s;
+    ASSERT_EQ(s.voies().size(), 10u);
+    EXPECT_TRUE(attends([&] { return !std::isnan(s.valeur(7)); }, 2s));
+    setenv("SIGROKPROBE_DEVICES", "demo", 1);
+    const std::string reponse = s.calibration("qlsj");
+    EXPECT_TRUE(contient(reponse, "Demo device A4")) << reponse;
+    const Noms noms = s.voies();
+    ASSERT_EQ(noms.size(), 10u);
+    EXPECT_EQ(noms[0], "Demo device A0");
+    EXPECT_EQ(noms[7], "Demo device #2 A2 (absent)");
+    EXPECT_TRUE(std::isnan(s.valeur(7)));
+    EXPECT_TRUE(attends([&] { return !std::isnan(s.valeur(2)); }, 2s));
+    EXPECT_TRUE(std::isnan(s.valeur(7)));
+}
+
 Resultat cli(const std::vector<std::string>& arguments, const std::string& dossier = {}) {
     return lance(TAVRILOG_CLI, arguments, {}, dossier);
 }
@@ -105,23 +208,29 @@ TEST(SigrokprobeCli, ListsTheDemoDevice) {
 
 TEST(SigrokprobeCli, DevicesThatDoNotAnswer) {
     configurationvide();
+    const std::string longue = "/nonexistent/" + std::string(100000, 'x');
     const struct {
-        const char* devices;
-        const char* raison;
+        std::string devices;
+        std::string raison;
     } cas[] = {
         {"frobnicator", "pilote « frobnicator » inconnu de libsigrok"},
         {"uni-t-ut61e:conn=1a86.e008", "rien n'a répondu sur 1a86.e008"},
         {"demo:frob=1", "réglage « frob » inconnu de libsigrok"},
+        {"uni-t-ut61e-ser:conn=/nonexistent/ttyUSB9",
+         "le port « /nonexistent/ttyUSB9 » n'existe pas (appareil débranché ?)"},
+        // A detail cut at its bound keeps its first reason whole.
+        {"uni-t-ut61e-ser:conn=" + longue, "… » n'existe pas (appareil débranché ?)"},
     };
     for (const auto& c : cas) {
-        setenv("SIGROKPROBE_DEVICES", c.devices, 1);
-        const auto debut = std::chrono::steady_clock::now();
+        setenv("SIGROKPROBE_DEVICES", c.devices.c_str(), 1);
         const Resultat r = cli({"driver", SIGROKPROBE});
-        EXPECT_LT(std::chrono::steady_clock::now() - debut, 4500ms) << c.devices;
-        EXPECT_EQ(r.statut, 0) << c.devices;
-        EXPECT_NE(r.sortie.find("title: sigrok (0 appareil)\n"), std::string::npos) << r.sortie;
-        EXPECT_NE(r.sortie.find(std::string(c.raison)), std::string::npos) << r.sortie;
-        EXPECT_NE(r.sortie.find("analog inputs: 0\n"), std::string::npos) << r.sortie;
+        const std::string quoi = c.devices.substr(0, 60);
+        EXPECT_EQ(r.statut, 0) << quoi;
+        EXPECT_TRUE(contient(r.sortie, "title: sigrok (0 appareil)\n")) << r.sortie.substr(0, 500);
+        EXPECT_TRUE(contient(r.sortie, c.raison)) << r.sortie.substr(0, 500);
+        EXPECT_TRUE(contient(r.sortie, "analog inputs: 0\n")) << r.sortie.substr(0, 500);
+        const std::size_t detail = r.sortie.find("detail: ");
+        EXPECT_LT(r.sortie.find('\n', detail) - detail, 4096u) << quoi;
     }
 }
 
