@@ -4,6 +4,7 @@
 #include "demarrage.h"
 #include "installe.h"
 #include "outils.h"
+#include "ulangue.h"
 #include "umglz.h"
 #include "umglz_rep.h"
 
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -19,7 +21,7 @@
 class TestInstallation : public QObject {
     Q_OBJECT
     Utilisateur utilisateur;
-    QTemporaryDir racine; // a prefix: bin/, lib/.../drivers, share/tavrilog/HTML
+    QTemporaryDir racine; // a prefix: bin/, lib/.../drivers, share/tavrilog/HTML and HTML/en
     QString bin, pilotes, donnees;
 
     static QString cree(const QString& chemin) {
@@ -32,9 +34,11 @@ private slots:
         bin = cree(racine.filePath(QStringLiteral("bin")));
         pilotes = cree(QDir(bin).filePath(QStringLiteral(TAVRI_BIN_VERS_PILOTES)));
         donnees = cree(QDir(bin).filePath(QStringLiteral(TAVRI_BIN_VERS_DONNEES)));
-        cree(donnees + QStringLiteral("/HTML"));
-        QFile page(donnees + QStringLiteral("/HTML/tavrilog_general.html"));
-        QVERIFY(page.open(QIODevice::WriteOnly));
+        cree(donnees + QStringLiteral("/HTML/en"));
+        for (const char* nom : {"/HTML/tavrilog_general.html", "/HTML/en/tavrilog_general.html"}) {
+            QFile page(donnees + QLatin1String(nom));
+            QVERIFY(page.open(QIODevice::WriteOnly));
+        }
         creefenetres();
     }
     void cleanupTestCase() { detruisfenetres(); }
@@ -63,6 +67,7 @@ private slots:
         QCOMPARE(ui::dossierlangues(), donnees);
         QVERIFY(ui::dossierlangues().endsWith(QStringLiteral("/share/tavrilog")));
         QCOMPARE(ui::dossieraide("HTML"), donnees + QStringLiteral("/HTML"));
+        QCOMPARE(ui::dossieraide("HTML/en"), donnees + QStringLiteral("/HTML/en"));
         QCOMPARE(ui::dossieraide("AIDE"), QString()); // a language's folder that is not there
         QCOMPARE(ui::dossieraide(""), QString());
     }
@@ -91,6 +96,37 @@ private slots:
                      .absoluteFilePath());
         QCOMPARE(utilisateur.messages.size(), 1);
         QDir::setCurrent(ici);
+    }
+
+    // With the English file, F1 opens the English page: from a run folder whose HTML is the
+    // sources' folder (as scripts/run.sh makes it), and installed, from share/tavrilog/HTML/en.
+    void aide_en_anglais() {
+        chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+        const auto retour = qScopeGuard([ici = QDir::currentPath()] { QDir::setCurrent(ici); });
+        QTemporaryDir travail;
+        QVERIFY(QFile::link(QStringLiteral(TAVRI_SOURCE "/HTML"),
+                            travail.filePath(QStringLiteral("HTML"))));
+        QDir::setCurrent(travail.path());
+        Fmglz->show();
+        QApplication::setActiveWindow(Fmglz);
+        QVERIFY(QTest::qWaitForWindowActive(Fmglz));
+        QTest::keyClick(Fmglz, Qt::Key_F1);
+        Fmglz->hide();
+        QCOMPARE(utilisateur.aides.size(), 1);
+        const QFileInfo page(utilisateur.aides[0]);
+        QCOMPARE(page.canonicalFilePath(),
+                 QFileInfo(QStringLiteral(TAVRI_SOURCE "/HTML/en/tavrilog_general.html"))
+                     .canonicalFilePath());
+        QFile f(page.filePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("<html lang=\"en\">"));
+
+        QDir(travail.path()).remove(QStringLiteral("HTML"));
+        ui::fixedossierprogramme(bin);
+        Fmglz->MI_aide->trigger();
+        QCOMPARE(utilisateur.aides.size(), 2);
+        QCOMPARE(utilisateur.aides[1], donnees + QStringLiteral("/HTML/en/tavrilog_general.html"));
+        QCOMPARE(utilisateur.messages, QStringList());
     }
 
     // "Choix de la langue" opens in the installed folder of language files; nowhere special

@@ -35,6 +35,12 @@ attendus=(
   share/tavrilog/HTML/tavrilog_saf.html
   share/tavrilog/HTML/tavrilog_sav.html
   share/tavrilog/HTML/tavrilog_sbin.html
+  share/tavrilog/HTML/en/tavrilog_general.html
+  share/tavrilog/HTML/en/tavrilog_drivers_pas.html
+  share/tavrilog/HTML/en/tavrilog_repere.html
+  share/tavrilog/HTML/en/tavrilog_saf.html
+  share/tavrilog/HTML/en/tavrilog_sav.html
+  share/tavrilog/HTML/en/tavrilog_sbin.html
   include/tavrilog/pilote.h
   "$libdir/pkgconfig/tavrilog.pc"
   share/man/man1/tavrilog-cli.1.gz

@@ -1,5 +1,6 @@
 // The help window, shown offscreen for real: it opens a page, follows a link with a click, goes
-// back and forward, says "Absent : " for a page that is not there, and reads every page of HTML/.
+// back and forward, says "Absent : " for a page that is not there, and reads every page of HTML/
+// and HTML/en/.
 #include "aide.h"
 #include "dossier.h"
 #include "seams.h"
@@ -139,10 +140,17 @@ private slots:
         QCOMPARE(b->source().fileName(), QStringLiteral("a.html"));
     }
 
-    // Every page of the program reads in the window: a title, text without markup or style
-    // sheet showing, and links that lead to pages that are there.
+    // Every page of the program, French and English, reads in the window: a title, text without
+    // markup or style sheet showing, and links that lead to pages that are there.
     void pagesduprogramme() {
-        const QDir html(QStringLiteral(TAVRI_SOURCE "/HTML"));
+        for (const char* html : {TAVRI_SOURCE "/HTML", TAVRI_SOURCE "/HTML/en"}) {
+            pagesdudossier(QDir(QString::fromUtf8(html)));
+            if (QTest::currentTestFailed()) return;
+        }
+    }
+
+private:
+    static void pagesdudossier(const QDir& html) {
         const QStringList pages = html.entryList({QStringLiteral("*.html")}, QDir::Files);
         QCOMPARE(pages.size(), 6);
         for (const QString& page : pages) {
