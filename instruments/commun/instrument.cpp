@@ -1,5 +1,6 @@
 #include "instrument.h"
 
+#include "languesysteme.h"
 #include "nombres.h"
 
 #include <algorithm>
@@ -10,31 +11,12 @@
 
 namespace instrument {
 
-namespace {
-
-// The language of a locale name ("fr_FR.UTF-8" gives "fr"); "C" for C and POSIX.
-std::string_view langue(std::string_view nom) {
-    if (nom == "C" || nom == "POSIX" || nom.starts_with("C.")) return "C";
-    return nom.substr(0, nom.find_first_of("_.@"));
-}
-
-} // namespace
-
 bool francais() {
-    // The message locale as setlocale would take it: LC_ALL, then LC_MESSAGES, then LANG.
-    std::string_view locale;
-    for (const char* nom : {"LC_ALL", "LC_MESSAGES", "LANG"})
-        if (const char* v = std::getenv(nom); v && *v) {
-            locale = v;
-            break;
-        }
-    if (locale.empty() || langue(locale) == "C") return true; // gettext ignores LANGUAGE then
-    if (const char* l = std::getenv("LANGUAGE"); l && *l) {
-        const std::string_view liste = l;
-        const std::string_view premiere = liste.substr(0, liste.find(':'));
-        if (!premiere.empty()) return langue(premiere) == "fr";
-    }
-    return langue(locale) == "fr";
+    // The program's own rule for the desktop's language: the texts are French unless English is
+    // asked for before French (C, POSIX or nothing set asks for French).
+    const std::vector<std::string> langues =
+        languesdemandees([](const char* nom) { return std::getenv(nom); });
+    return std::find(langues.begin(), langues.end(), "en") == langues.end();
 }
 
 std::string coupe(std::string texte, std::size_t max) {
