@@ -20,9 +20,9 @@ TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
     // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of the
     // device dialog's preview, the thirteen of the chart's context menu, the five of the close
-    // question and the two of the progress line
-    EXPECT_EQ(cles.size(), 109u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 109u);
+    // question and the three of the progress line
+    EXPECT_EQ(cles.size(), 110u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 110u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");
