@@ -11,6 +11,7 @@
 //
 // Longue (only with TAVRI_LONGUE=1): ten minutes at 0.001 s in the window.
 #include "echeancier.h"
+#include "ligneprogression.h"
 #include "uconfig.h"
 #include "umglz_rep.h"
 #include "uvariables.h"
