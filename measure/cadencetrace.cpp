@@ -36,9 +36,9 @@ void Cadencetrace::demande() {
     enattente = true;
     if (!montree()) return; // drawn once shown again
     const Horloge::time_point maintenant = horloge()();
-    if (!dejatrace || maintenant - dernier >= ecart) return trace(maintenant);
+    if (!dejatrace || maintenant - dernier >= espace) return trace(maintenant);
     if (differe->isActive()) return;
-    const auto reste = std::chrono::ceil<std::chrono::milliseconds>(dernier + ecart - maintenant);
+    const auto reste = std::chrono::ceil<std::chrono::milliseconds>(dernier + espace - maintenant);
     differe->start(static_cast<int>(std::clamp<long long>(reste.count(), 1, INT_MAX)));
 }
 
@@ -52,6 +52,10 @@ void Cadencetrace::plustard() {
 void Cadencetrace::termine() {
     enattente = true;
     if (montree()) trace(horloge()());
+}
+
+void Cadencetrace::duree(std::chrono::nanoseconds d) {
+    espace = std::clamp<std::chrono::nanoseconds>(d * 40, ecart, std::chrono::seconds(1));
 }
 
 bool Cadencetrace::eventFilter(QObject* objet, QEvent* e) {

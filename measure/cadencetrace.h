@@ -1,7 +1,7 @@
 // The redraws of a run's chart: points are added at every tick, but the chart is drawn again at
-// most 30 times a second, and not at all while its window is hidden or minimised (once shown
-// again, it is drawn at once). At a tick of 1 or 10 ms a full redraw at each tick would cost
-// far more than the tick itself.
+// most 30 times a second (fewer when a redraw is slow), and not at all while its window is hidden
+// or minimised (once shown again, it is drawn at once). At a tick of 1 or 10 ms a full redraw at
+// each tick would cost far more than the tick itself.
 #pragma once
 
 #include "mesure.h"
@@ -27,6 +27,10 @@ public:
     void demande();
     // The run is over: its last state is drawn now, or at the next show.
     void termine();
+    // A redraw took `duree`: the next ones are spaced so that drawing takes at most a
+    // fortieth of the time (at least `ecart`, at most a second apart). On a slow or busy
+    // machine a run's ticks keep the processor.
+    void duree(std::chrono::nanoseconds duree);
     // Redraws done.
     long traces() const { return ntraces; }
 
@@ -44,5 +48,6 @@ private:
     bool enattente = false;
     bool dejatrace = false;
     Horloge::time_point dernier{};
+    std::chrono::nanoseconds espace = ecart;
     long ntraces = 0;
 };

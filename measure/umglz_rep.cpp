@@ -186,6 +186,10 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Timerrepere->setInterval(1000);
     connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
     cadence = new Cadencetrace(this, [this] { retrace(); });
+    // How long each redraw takes spaces the redraws of a run.
+    connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { debutreplot = Horloge::now(); });
+    connect(Chart1, &QCustomPlot::afterReplot, this,
+            [this] { cadence->duree(Horloge::now() - debutreplot); });
 
     FormCreate();
 }

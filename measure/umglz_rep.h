@@ -145,8 +145,9 @@ private:
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;
-    bool suit = true;   // the axes follow the data until the user zooms or pans
-    bool ferme = false; // the user closed the window
+    bool suit = true;                  // the axes follow the data until the user zooms or pans
+    bool ferme = false;                // the user closed the window
+    Horloge::time_point debutreplot{}; // when the chart's redraw in progress began
     ui::Rapportfaute rapporttick{etatappareils}; // a tick's error report, once per fault
     QString dernierfichier;                      // the save chooser's last pick
 };

@@ -10,6 +10,7 @@
 // time over the run (the window) or the child's (the companion), and the share of one core.
 //
 // Longue (only with TAVRI_LONGUE=1): ten minutes at 0.001 s in the window.
+#include "cadencetrace.h"
 #include "echeancier.h"
 #include "ligneprogression.h"
 #include "uconfig.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -76,6 +78,7 @@ struct Bilan {
     std::uint64_t sautees = 0;
     std::size_t ticks = 0;
     double cpu = 0, duree = 0; // seconds
+    long redraws = 0;
 };
 
 double quantile(std::vector<double> v, double q) {
@@ -127,6 +130,10 @@ Bilan fenetre(double intervalle, int nombre, bool periodique) {
     } else {
         QObject::connect(f->Timerrepere, &QTimer::timeout, f, note); // after the window's tick
     }
+    // The window's first paint is no part of its ticks' cost.
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f)) qWarning("the window was not exposed");
+    QTest::qWait(200);
     const double cpu0 = cpuprocessus();
     const auto t0 = Horloge::now();
     f->demarremesures();
@@ -140,6 +147,7 @@ Bilan fenetre(double intervalle, int nombre, bool periodique) {
     b.cpu = cpuprocessus() - cpu0;
     b.sautees = f->progression->progression().sautees();
     b.ticks = f->progression->progression().ticks();
+    b.redraws = f->cadence->traces();
     delete f;
     return b;
 }
@@ -217,6 +225,7 @@ void Cpu(benchmark::State& etat, double intervalle, int nombre, bool cli, const 
     etat.counters["core_share_pct"] = 100 * b.cpu / b.duree;
     etat.counters["ticks"] = static_cast<double>(b.ticks);
     etat.counters["skipped"] = static_cast<double>(b.sautees);
+    if (!cli) etat.counters["redraws_per_s"] = static_cast<double>(b.redraws) / b.duree;
     if (!cli)
         cpufenetre[cle] = partick;
     else if (cpufenetre.count(cle))
