@@ -143,8 +143,9 @@ void TFmglz::captions() {
 }
 
 void TFmglz::IdleTimer1Timer() {
-    // While the error report of a faulty tick is open, its modal loop keeps the timer running:
-    // later faults do not pile up one message box per period, and the same fault again opens none.
+    // The error report of a faulty tick does not wait for the user (rapportfaute.h): the display
+    // goes on while its box is open. Later faults do not pile up one box per period, and the same
+    // fault again opens none.
     IdleTimer1->setInterval(delaibandeau * 1000);
     rapporttick.protege(
         [this] {

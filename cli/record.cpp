@@ -2,6 +2,7 @@
 // window records it, with the same values, log lines, variable output and exported table.
 #include "commandes.h"
 
+#include "echeancier.h"
 #include "mesure.h"
 #include "nombres.h"
 #include "progression.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <optional>
@@ -36,7 +38,9 @@ const char* const aide =
     "At the end, or on Ctrl-C or SIGTERM, the table is written as \"Sauver CSV (.,)\" (--csv) or\n"
     "\"Sauver (.TAB)\" (--tab) would write it.\n"
     "Every 10 rows and at the end, the run's progress goes to standard error: rows recorded,\n"
-    "elapsed time, set and mean interval, ticks that came late, the last tick's fault.\n"
+    "elapsed time, set and mean interval, ticks that came late, deadlines skipped, the last\n"
+    "tick's fault. Row k is due k intervals after the start; a late row is recorded with its\n"
+    "true time, and the deadlines that went by meanwhile are skipped, not caught up.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
     "usage error.\n";
 
@@ -119,8 +123,10 @@ void sauve(const std::string& chemin, char separateur, const Tableau& tableau,
 // The progress line of a run, as its window shows it below the chart, on standard error.
 void progres(const Progression& progression, std::size_t lignes, const std::string& faute) {
     std::string texte;
-    progression.texte(texte, {tl("progression"), tl("progression_retard"), tl("apercufaute")},
-                      lignes, faute, separateurdecimal());
+    progression.texte(
+        texte,
+        {tl("progression"), tl("progression_retard"), tl("apercufaute"), tl("progression_saut")},
+        lignes, faute, separateurdecimal());
     texte += '\n';
     erreur(texte);
 }
@@ -206,10 +212,11 @@ int commanderecord(const std::vector<std::string>& arguments) {
                         borne ? nombre : Progression::sansborne);
     std::string faute;       // the last tick's, empty when it succeeded
     std::size_t montres = 0; // the ticks counted at the last progress line
-    // Each deadline one period after the last, in whole clock units: no drift and no overflow.
-    Horloge::time_point echeance = course.tdebut;
+    // Tick k is due at k periods from the start; deadlines that went by during a stall are
+    // skipped and counted, not caught up in a burst.
+    Echeancier horaire(course.tdebut, pas);
     while (!interrompu && (!borne || enregistres < nombre)) {
-        echeance += pas;
+        const Horloge::time_point echeance = horaire.prochaine();
         while (!interrompu && Horloge::now() < echeance) {
             const auto reste =
                 std::chrono::duration_cast<std::chrono::nanoseconds>(echeance - Horloge::now());
@@ -219,6 +226,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
         }
         if (interrompu) break;
         const Horloge::time_point maintenant = Horloge::now();
+        const std::uint64_t sautees = horaire.tick(maintenant);
         const std::size_t avant = lignes(tableau);
         try {
             const bool enregistre = tickmesure(course, tableau, maintenant, fichiermemo,
@@ -230,7 +238,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
             faute = texteerreur(e);
             erreur("tavrilog-cli record: " + faute + "\n");
         }
-        progression.tick(maintenant);
+        progression.tick(maintenant, sautees);
         std::fflush(stdout);
         if (const std::size_t n = lignes(tableau); n != avant && n % 10 == 0) {
             progres(progression, n, faute);

@@ -151,12 +151,14 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"aide_precedente", "Précédente"},
     {"aide_suivante", "Suivante"},
     // before closing windows whose run recorded points that no file holds: the question, one
-    // line per window (%1 its title, %2 its points), the three answers
+    // line per window (%1 its title, %2 its points, %3 the time its run started), the three answers
     {"fermeture", "Des points enregistrés ne sont sauvés dans aucun fichier :"},
-    {"fermeture_ligne", "%1 (%2 points)"},
+    {"fermeture_ligne", "%1 — %3 — %2 points"},
     {"fermeture_sauver", "Sauver"},
     {"fermeture_fermer", "Fermer quand même"},
     {"fermeture_annuler", "Annuler"},
+    // a run's progress line: how many deadlines of its schedule went by before a tick could run
+    {"progression_saut", "%1 sautée(s)"},
     // a run's progress line: %1 points recorded, %2 the run's bound, %3 the elapsed time, %4 the
     // set interval, %5 the mean actual interval; then how many ticks came late
     {"progression", "%1 / %2 points · %3 · intervalle %4 s (moyen %5 s)"},

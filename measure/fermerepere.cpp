@@ -24,7 +24,9 @@ std::size_t points(const TFrepere& f) {
 }
 
 Fenetrefermee etat(const TFrepere& f) {
-    return {f.windowTitle().toStdString(), points(f), f.sauvegarde};
+    return {f.windowTitle().toStdString(), points(f), f.sauvegarde,
+            f.heuredebut.isValid() ? f.heuredebut.toString(QStringLiteral("HH:mm:ss")).toStdString()
+                                   : std::string()};
 }
 
 Reponsefermeture demande(QWidget* parent, const std::vector<Fenetrefermee>& fenetres,
@@ -40,9 +42,12 @@ Reponsefermeture demande(QWidget* parent, const std::vector<Fenetrefermee>& fene
     return Reponsefermeture::annuler;
 }
 
-// Saves the table through the CSV export's chooser; answers whether it is now in a file.
+// Saves the table through the CSV export's chooser, titled with the window as the question
+// names it; answers whether it is now in a file.
 bool sauve(TFrepere& f) {
+    f.titrechoix = QString::fromStdString(textefenetre(utf8("fermeture_ligne"), etat(f)));
     ui::protege([&] { f.mrep_regcsvClick(); });
+    f.titrechoix.clear();
     return !f.sauvegarde.aperdre(points(f));
 }
 

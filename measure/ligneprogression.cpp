@@ -26,7 +26,9 @@ void Ligneprogression::montre(const Tableau& tableau, const QString& texte) {
         std::max({tableau.clsp.taille(), tableau.clsa.taille(), tableau.clss.taille()});
     faute.clear();
     if (!texte.isEmpty()) faute = texte.toStdString();
-    suivi.texte(ligne, {tl("progression"), tl("progression_retard"), tl("apercufaute")}, lignes,
-                faute, separateurdecimal());
+    suivi.texte(
+        ligne,
+        {tl("progression"), tl("progression_retard"), tl("apercufaute"), tl("progression_saut")},
+        lignes, faute, separateurdecimal());
     setText(ui::qtexte(ligne));
 }

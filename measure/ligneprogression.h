@@ -16,8 +16,10 @@ public:
 
     // A run starts: the line shows from now on.
     void demarre(Horloge::time_point debut, double intervalle, std::size_t nbmax);
-    // A tick at `maintenant`, before it measures.
-    void tick(Horloge::time_point maintenant) { suivi.tick(maintenant); }
+    // A tick at `maintenant`, before it measures, after `sautees` deadlines went by unserved.
+    void tick(Horloge::time_point maintenant, std::uint64_t sautees = 0) {
+        suivi.tick(maintenant, sautees);
+    }
     // Shows the line for the rows recorded in `tableau` and the tick's fault (empty when it
     // succeeded).
     void montre(const Tableau& tableau, const QString& faute);

@@ -1,5 +1,7 @@
 #include "umglz_rep.h"
 
+#include "cadencetrace.h"
+#include "cascade.h"
 #include "choixcolonnes.h"
 #include "curseur.h"
 #include "depot.h"
@@ -27,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QTimer>
 #include <qcustomplot.h>
 
@@ -92,7 +95,7 @@ int perioderepere(double intervalle) {
 }
 
 TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
-    move(328, 220);
+    move(placedesign.x, placedesign.y);
     resize(443, 319);
     fond = new QWidget(this);
     fond->setAutoFillBackground(true);
@@ -176,10 +179,19 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     connect(mrep_aide, &QAction::triggered, this,
             [this] { ui::protege([this] { mrep_aideClick(); }); });
 
+    // A run's ticks keep to its deadlines (echeancier.h): each tick arms this single-shot timer
+    // for the next one. A periodic timer would start its period again from a late tick, and a
+    // run on a busy machine would drift further behind at each.
     Timerrepere = new QTimer(this);
     Timerrepere->setTimerType(Qt::PreciseTimer);
+    Timerrepere->setSingleShot(true);
     Timerrepere->setInterval(1000);
     connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
+    cadence = new Cadencetrace(this, [this] { retrace(); });
+    // How long each redraw takes spaces the redraws of a run.
+    connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { debutreplot = Horloge::now(); });
+    connect(Chart1, &QCustomPlot::afterReplot, this,
+            [this] { cadence->duree(Horloge::now() - debutreplot); });
 
     FormCreate();
 }
@@ -199,6 +211,7 @@ void TFrepere::closeEvent(QCloseEvent* evenement) {
 // The run is over: the timer stops, and a window the user closed meanwhile is freed.
 void TFrepere::finmesures() {
     Timerrepere->stop();
+    cadence->termine();
     if (ferme) deleteLater();
 }
 
@@ -281,9 +294,12 @@ void TFrepere::mrep_titreaxeaClick() {
 
 void TFrepere::demarremesures() {
     titres.axex = "t(s)";
-    Timerrepere->setInterval(perioderepere(intervalle));
+    const int periode = perioderepere(intervalle);
+    Timerrepere->setInterval(periode);
     show();
     course = demarrecourse(Horloge::now());
+    heuredebut = QTime::currentTime();
+    horaire = Echeancier(course.tdebut, std::chrono::milliseconds(periode));
     // The run ends at CLSP's count: without P it is not bounded.
     const std::size_t places = placescourse(course, P.utilise);
     if (P.utilise) reserve(CLSP, places);
@@ -291,7 +307,7 @@ void TFrepere::demarremesures() {
     if (S.utilise) reserve(CLSS, places);
     sauvegarde.course = true;
     progression->demarre(course.tdebut, intervalle, course.nbmax);
-    // Count the first period from the run's start, not from before the window was shown.
+    // The first deadline: one period from the run's start, not from before the window was shown.
     Timerrepere->start();
     Entetes e = entetes();
     entetesdecourse(e);
@@ -307,23 +323,35 @@ void TFrepere::demarremesures() {
 }
 
 void TFrepere::TimerrepereTimer() {
-    // While a tick's report is open its modal loop keeps the timer running: later failures
-    // record their points but open no second box on top of the first.
-    progression->tick(Horloge::now());
-    rapporttick.protege(
-        [this] {
-            tickmesure(course, tableau, Horloge::now(), fichiermemo,
+    // A fault's box does not wait for the user (rapportfaute.h): the ticks after a failed one run
+    // on time while it is open.
+    const Horloge::time_point maintenant = Horloge::now();
+    progression->tick(maintenant, horaire.tick(maintenant));
+    const bool fauteavant = !rapporttick.faute().isEmpty();
+    const bool reussi = rapporttick.protege(
+        [this, maintenant] {
+            tickmesure(course, tableau, maintenant, fichiermemo,
                        [this](const Mesure& m) { ajoutepoints(m); });
         },
         [this](const QString& faute) { progression->montre(tableau, faute); });
-    progression->montre(tableau, rapporttick.faute());
-    if (!enregistre()) finmesures();
+    // A fault shows in the progress line at once, and goes from it at once.
+    if (reussi && fauteavant) progression->montre(tableau, QString());
+    if (!enregistre()) return finmesures();
+    cadence->demande();
+    // The next deadline; one that went by while this tick ran comes at once.
+    Timerrepere->start(horaire.attente(Horloge::now()));
 }
 
+// Points go into the graphs at every tick; the chart, its axes, its legend and the progress
+// line follow at the redraws (cadencetrace.h).
 void TFrepere::ajoutepoints(const Mesure& m) {
     if (m.avecP) CLSP->addData(m.t, m.vP);
     if (m.avecA) CLSA->addData(m.t, m.vA);
     if (m.avecS) CLSS->addData(m.t, m.vS);
+}
+
+void TFrepere::retrace() {
+    progression->montre(tableau, rapporttick.faute());
     suitdonnees();
     legende();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
@@ -502,6 +530,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     choix.filtre = QString::fromUtf8(filtre);
     choix.extension = QString::fromLatin1(extension);
     choix.nom = dernierfichier;
+    choix.titre = titrechoix;
     const QString chemin = ui::choisitfichier(this, choix);
     if (chemin.isEmpty()) return;
     dernierfichier = chemin;
@@ -569,7 +598,19 @@ void TFrepere::FormClick() {
 }
 
 TFrepere* creerepere() {
-    Frepere = new TFrepere();
+    // The last window made, while it is still shown: the next one opens a step from it, so that
+    // none hides another exactly. With none shown, the design position again.
+    static QPointer<TFrepere> dernier;
+    auto* f = new TFrepere();
+    if (dernier && dernier->isVisible()) {
+        const QRect ecran = dernier->screen()->availableGeometry();
+        const QSize taille = dernier->frameGeometry().size();
+        const Place p = cascade({dernier->x(), dernier->y()}, taille.width(), taille.height(),
+                                {ecran.x(), ecran.y(), ecran.width(), ecran.height()});
+        f->move(p.x, p.y);
+    }
+    dernier = f;
+    Frepere = f;
     return Frepere;
 }
 

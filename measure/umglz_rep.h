@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bandeau.h"
+#include "echeancier.h"
 #include "fermeture.h"
 #include "mesure.h"
 #include "rapportfaute.h"
@@ -11,11 +12,13 @@
 #include "tableau.h"
 
 #include <QMainWindow>
+#include <QTime>
 
 #include <array>
 #include <string>
 #include <vector>
 
+class Cadencetrace;
 class Curseur;
 class Ligneprogression;
 class Menurepere;
@@ -61,6 +64,8 @@ public:
     // The recorded data and the run.
     Tableau tableau;
     Course course;
+    Echeancier horaire;              // the run's deadlines: Timerrepere is armed for the next one
+    Cadencetrace* cadence = nullptr; // the chart's redraws during a run
     std::string titrepilote, nomvoieP, nomvoieA, nomvoieS;
     // Options of the export in progress.
     bool avectitres = false;
@@ -68,6 +73,11 @@ public:
     char decimale = '.';
     // What a close would lose (fermerepere.h asks before).
     Sauvegarde sauvegarde;
+    // The local time the run started (invalid without a run): the close questions name the
+    // window with it.
+    QTime heuredebut;
+    // The title of the next save chooser (empty: none); the close questions name the window there.
+    QString titrechoix;
 
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }
@@ -122,6 +132,7 @@ private:
     void montretitres();
     void montreaxedroit();
     void ajoutepoints(const Mesure& m);
+    void retrace();
     void remplitgraphes(Puitsgraphes& puits);
     void finmesures();
     QCPAbstractPlottable* trace(int serie);
@@ -134,8 +145,9 @@ private:
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;
-    bool suit = true;   // the axes follow the data until the user zooms or pans
-    bool ferme = false; // the user closed the window
+    bool suit = true;                  // the axes follow the data until the user zooms or pans
+    bool ferme = false;                // the user closed the window
+    Horloge::time_point debutreplot{}; // when the chart's redraw in progress began
     ui::Rapportfaute rapporttick{etatappareils}; // a tick's error report, once per fault
     QString dernierfichier;                      // the save chooser's last pick
 };

@@ -12,18 +12,24 @@ std::vector<std::size_t> aquestionner(const std::vector<Fenetrefermee>& fenetres
     return rangs;
 }
 
+std::string textefenetre(std::string_view ligne, const Fenetrefermee& f) {
+    std::array<char, 24> nombre{};
+    const auto fin = std::to_chars(nombre.data(), nombre.data() + nombre.size(), f.points).ptr;
+    std::string texte;
+    ajoutemodele(texte, ligne,
+                 {f.titre,
+                  std::string_view(nombre.data(), static_cast<std::size_t>(fin - nombre.data())),
+                  f.debut});
+    return texte;
+}
+
 std::string textefermeture(std::string_view invite, std::string_view ligne,
                            const std::vector<Fenetrefermee>& fenetres,
                            const std::vector<std::size_t>& rangs) {
     std::string texte(invite);
     for (std::size_t rang : rangs) {
-        const Fenetrefermee& f = fenetres.at(rang);
-        std::array<char, 24> nombre{};
-        const auto fin = std::to_chars(nombre.data(), nombre.data() + nombre.size(), f.points).ptr;
         texte += '\n';
-        ajoutemodele(texte, ligne,
-                     {f.titre, std::string_view(nombre.data(),
-                                                static_cast<std::size_t>(fin - nombre.data()))});
+        texte += textefenetre(ligne, fenetres.at(rang));
     }
     return texte;
 }

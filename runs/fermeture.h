@@ -23,13 +23,18 @@ struct Fenetrefermee {
     std::string titre; // its title, as UTF-8
     std::size_t points = 0;
     Sauvegarde sauvegarde;
+    std::string debut{}; // the local time its run started ("10:02:31"), which tells apart windows
+                         // of the same title
 };
 
 // The ranks in `fenetres` of those whose close would lose points, in their order.
 std::vector<std::size_t> aquestionner(const std::vector<Fenetrefermee>& fenetres);
 
-// The question: `invite`, then one line per window of `rangs`, `ligne` with %1 its title and %2
-// its count of points.
+// How the question names a window: `ligne` with %1 its title, %2 its count of points and %3 the
+// time its run started. The save chooser opened for it from the question has it as its title.
+std::string textefenetre(std::string_view ligne, const Fenetrefermee& fenetre);
+
+// The question: `invite`, then one line per window of `rangs`, as textefenetre names it.
 std::string textefermeture(std::string_view invite, std::string_view ligne,
                            const std::vector<Fenetrefermee>& fenetres,
                            const std::vector<std::size_t>& rangs);

@@ -60,9 +60,11 @@ void Progression::demarre(Horloge::time_point d, double i, std::size_t n) {
     intervalle = i;
     nbmax = n;
     nticks = nretards = 0;
+    nsautees = 0;
 }
 
-void Progression::tick(Horloge::time_point maintenant) {
+void Progression::tick(Horloge::time_point maintenant, std::uint64_t sautees) {
+    nsautees += sautees;
     const std::chrono::duration<double> ecart = maintenant - dernier;
     if (ecart.count() > 1.5 * intervalle) ++nretards;
     dernier = maintenant;
@@ -85,7 +87,7 @@ void ajouteduree(std::string& sortie, double secondes) {
 void Progression::texte(std::string& sortie, const Modelesprogression& m, std::size_t points,
                         std::string_view faute, char decimale) const {
     sortie.clear();
-    Tampon tpoints, tnbmax, tduree, tintervalle, tmoyen, tretards;
+    Tampon tpoints, tnbmax, tduree, tintervalle, tmoyen, tretards, tsautees;
     ajoutemodele(sortie, m.ligne,
                  {entier(tpoints, points),
                   nbmax == sansborne ? std::string_view("\xE2\x88\x9E") : entier(tnbmax, nbmax),
@@ -94,6 +96,10 @@ void Progression::texte(std::string& sortie, const Modelesprogression& m, std::s
     if (nretards > 0) {
         sortie += point;
         ajoutemodele(sortie, m.retard, {entier(tretards, nretards)});
+    }
+    if (nsautees > 0 && !m.saut.empty()) {
+        sortie += point;
+        ajoutemodele(sortie, m.saut, {entier(tsautees, static_cast<std::size_t>(nsautees))});
     }
     if (!faute.empty()) {
         sortie += point;

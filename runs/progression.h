@@ -1,11 +1,12 @@
 // A run's progress line: points recorded of nbmax, elapsed time, the set interval and the mean
-// actual one, the ticks that came late, and the last tick's fault. Fed with each tick's time;
-// holds a few numbers only, whatever the length of the run.
+// actual one, the ticks that came late, the deadlines skipped, and the last tick's fault. Fed with
+// each tick's time; holds a few numbers only, whatever the length of the run.
 #pragma once
 
 #include "mesure.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ struct Modelesprogression {
     std::string_view ligne;  // %1 points, %2 nbmax, %3 elapsed, %4 set interval, %5 mean
     std::string_view retard; // %1 ticks late
     std::string_view faute;  // %1 the fault's text
+    std::string_view saut{}; // %1 deadlines skipped (echeancier.h); not shown when empty
 };
 
 class Progression {
@@ -25,11 +27,13 @@ public:
     // (sansborne: no bound).
     void demarre(Horloge::time_point debut, double intervalle, std::size_t nbmax);
     // A tick at `maintenant`, whether it recorded or failed. It is late when it came more than
-    // half an interval after the tick before it (or the start).
-    void tick(Horloge::time_point maintenant);
+    // half an interval after the tick before it (or the start). `sautees`: the deadlines of the
+    // run's schedule that went by before it ran (Echeancier::tick).
+    void tick(Horloge::time_point maintenant, std::uint64_t sautees = 0);
 
     std::size_t ticks() const { return nticks; }
     std::size_t retards() const { return nretards; }
+    std::uint64_t sautees() const { return nsautees; }
     // Seconds from the start to the last tick.
     double ecoule() const;
     // The mean time between ticks in seconds (0 before the first).
@@ -39,7 +43,8 @@ public:
     // recorded `points`, nbmax ("∞" without a bound), the elapsed time (m:ss, or h:mm:ss from an
     // hour), the set interval and the mean one with 3 decimals, both with `decimale` as decimal
     // mark ("-" for the mean before the first tick); then " · " and `m.retard` when ticks came
-    // late, and " · " and `m.faute` when `faute` is not empty.
+    // late, " · " and `m.saut` when deadlines were skipped, and " · " and `m.faute` when `faute`
+    // is not empty.
     void texte(std::string& sortie, const Modelesprogression& m, std::size_t points,
                std::string_view faute, char decimale) const;
 
@@ -48,6 +53,7 @@ private:
     double intervalle = 1;
     std::size_t nbmax = sansborne;
     std::size_t nticks = 0, nretards = 0;
+    std::uint64_t nsautees = 0;
 };
 
 // The elapsed time as the line writes it: "0:07", "12:30", "1:02:03". Appends to `sortie`.

@@ -3,6 +3,11 @@
 // expressions, opens none once the user has closed it. It stays readable in `faute()` until a tick
 // succeeds; a fault after a success, another fault, or the same fault once a driver, channel or
 // expression changed opens a box again.
+//
+// The box does not wait for the user. Qt never fires a timer again while its handler runs, so a
+// box's own event loop inside a tick would stop that timer until the box closed, and a run would
+// lose every tick meanwhile. The box opens without a loop of its own and the tick returns at once:
+// the run records, logs and drives its output, and the live display goes on, while it is open.
 #pragma once
 
 #include "seams.h"
@@ -10,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -44,19 +50,26 @@ public:
     // The fault of the last tick, empty when it succeeded.
     const QString& faute() const { return derniere; }
     // Whether a report of this handler is open now.
-    bool ouvert() const { return unique.ouvert(); }
+    bool ouvert() const { return *ouverte; }
 
 private:
     void echec(const QString& texte);
     void succes();
 
     std::function<std::string()> etat;
-    Rapportunique unique; // one box at a time
-    QString derniere;     // the last tick's fault
+    // True while a box of this report is open; shared with the box, which may outlive the window.
+    std::shared_ptr<bool> ouverte = std::make_shared<bool>(false);
+    QString derniere; // the last tick's fault
     // The fault last shown in a box with the state it came from, while no tick has succeeded since.
     bool amontre = false;
     QString montree;
     std::string etatmontre;
 };
+
+// Shows `texte` as the general error report does, in a box that does not wait: it opens over
+// the active window without an event loop of its own, and `*ouverte` is true until the user
+// closes it. Through the message seam, the seam gets the text at once and `*ouverte` is true
+// while it runs.
+void rapportsansattente(const QString& texte, const std::shared_ptr<bool>& ouverte);
 
 } // namespace ui

@@ -70,9 +70,10 @@ template <class F> void protege(F&& handler) {
     protege(std::forward<F>(handler), [](const QString& texte) { rapporteerreur(texte); });
 }
 
-// The error report of a handler that comes back by itself: a timer's tick, a painting. The
-// modal loop of an open report keeps timers running and windows painting, so while one report
-// of this handler is pending or open, its further faults are not shown on top of it.
+// The error report of a handler that comes back by itself: a painting, a timer's tick. The
+// modal loop of an open report keeps windows painting and other timers running (never the timer
+// whose handler opened it: a tick that must not wait uses rapportfaute.h), so while one report of
+// this handler is pending or open, its further faults are not shown on top of it.
 class Rapportunique {
 public:
     // Runs `handler`; a fault is reported at once.

@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <memory>
 
 class TestFermeture : public QObject {
@@ -42,6 +44,10 @@ class TestFermeture : public QObject {
         if (!QTest::qWaitFor([&] { return !f->Timerrepere->isActive(); }, 5000))
             qWarning("the run did not end");
         return f;
+    }
+
+    static QString heure(const TFrepere* f) {
+        return f->heuredebut.toString(QStringLiteral("HH:mm:ss"));
     }
 
     QPointer<TFrepere> importe() {
@@ -79,7 +85,8 @@ private slots:
         f->close(); // no answer given: cancel
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions[0], QStringLiteral("Des points enregistrés ne sont sauvés dans aucun "
-                                              "fichier :\nFrepere (3 points)"));
+                                              "fichier :\nFrepere — %1 — 3 points")
+                                   .arg(f->heuredebut.toString(QStringLiteral("HH:mm:ss"))));
         QCOMPARE(boutons, (QStringList{"Sauver", "Fermer quand même", "Annuler"}));
         QVERIFY(f && f->isVisible());
 
@@ -146,7 +153,7 @@ private slots:
         reponses = {1};
         longue->close();
         QCOMPARE(questions.size(), 2);
-        QVERIFY(questions[1].endsWith(QStringLiteral(" points)")));
+        QVERIFY(questions[1].endsWith(QStringLiteral(" points")));
         QVERIFY(!longue->isVisible());
         QVERIFY(longue->Timerrepere->isActive() || longue->CLSP->dataCount() == 12);
         QTRY_VERIFY_WITH_TIMEOUT(!longue, 5000); // freed once its run is over
@@ -172,8 +179,8 @@ private slots:
         QVERIFY2(question.startsWith(QStringLiteral("Des points enregistrés ne sont sauvés dans "
                                                     "aucun fichier :\n")),
                  qPrintable(question));
-        QVERIFY(question.contains(QStringLiteral("\nSérie A (2 points)")));
-        QVERIFY(question.contains(QStringLiteral("\nSérie B (3 points)")));
+        QVERIFY(question.contains(QStringLiteral("\nSérie A — %1 — 2 points").arg(heure(a))));
+        QVERIFY(question.contains(QStringLiteral("\nSérie B — %1 — 3 points").arg(heure(b))));
         QCOMPARE(question.count(QLatin1Char('\n')), 2);
         QVERIFY(principale.isVisible());
         QCOMPARE(ferme.count(), 0);
@@ -226,6 +233,71 @@ private slots:
         QVERIFY(a->close());
         QCOMPARE(questions.size(), 1);
         QVERIFY(utilisateur.dernierchoix.filtre.isEmpty()); // no chooser opened
+    }
+
+    // Windows of the same title are told apart by the time their run started and their points,
+    // in the question and in the title of the chooser that "save" opens for each.
+    void quitQuestionTellsWindowsApart() {
+        TFmglz principale;
+        principale.show();
+        QPointer<TFrepere> a = course(2);
+        QTest::qWait(1000); // the next run starts at another second
+        QPointer<TFrepere> b = course(2);
+        QVERIFY(heure(a) != heure(b));
+        QStringList titres;
+        ui::crochets().choix = [&titres](const ui::Choix& c) {
+            titres << c.titre;
+            return QString(); // cancelled: the program stays
+        };
+        reponses = {0};
+        principale.close();
+        QCOMPARE(questions.size(), 1);
+        const QString ligne = QStringLiteral("Frepere — %1 — 2 points");
+        QStringList attendues{ligne.arg(heure(a)), ligne.arg(heure(b))};
+        attendues.sort();
+        const auto lignes = [&](qsizetype i) {
+            QStringList l = questions[i].split(QLatin1Char('\n')).mid(1);
+            l.sort();
+            return l;
+        };
+        QCOMPARE(lignes(0), attendues);
+        // The first chooser, cancelled, names the first window of the question.
+        QCOMPARE(titres, QStringList{questions[0].split(QLatin1Char('\n'))[1]});
+        QVERIFY(principale.isVisible());
+
+        // In English, the same line.
+        chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+        reponses = {2};
+        principale.close();
+        QCOMPARE(lignes(1), attendues);
+        reponses = {1};
+        QVERIFY(principale.close());
+    }
+
+    // The first measurement window opens at its design position, each later one a step right
+    // and down from the last, within the screen; with none shown, the design position again.
+    void windowsCascadeWithinTheScreen() {
+        QList<QPointer<TFrepere>> fenetres;
+        for (int i = 0; i < 8; ++i) {
+            fenetres << importe();
+            QVERIFY(QTest::qWaitForWindowExposed(fenetres.last()));
+        }
+        QCOMPARE(fenetres[0]->pos(), QPoint(328, 220));
+        const QRect ecran = fenetres[0]->screen()->availableGeometry();
+        for (qsizetype i = 1; i < fenetres.size(); ++i) {
+            const QPoint p = fenetres[i]->pos(), avant = fenetres[i - 1]->pos();
+            QVERIFY2(ecran.contains(fenetres[i]->frameGeometry()),
+                     qPrintable(QStringLiteral("%1: %2,%3").arg(i).arg(p.x()).arg(p.y())));
+            QVERIFY(p != avant);
+            // A step right and down, or back to the screen's left or top edge.
+            QVERIFY(p.x() == avant.x() + 30 || p.x() == ecran.left());
+            QVERIFY(p.y() == avant.y() + 30 || p.y() == ecran.top());
+        }
+        for (const QPointer<TFrepere>& f : fenetres)
+            f->close();
+        QTRY_VERIFY(std::all_of(fenetres.begin(), fenetres.end(), [](auto& f) { return !f; }));
+        QPointer<TFrepere> seule = importe();
+        QCOMPARE(seule->pos(), QPoint(328, 220));
     }
 
     // The line below the chart: points of nbmax, elapsed time, intervals in the regional

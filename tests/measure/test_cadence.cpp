@@ -1,0 +1,126 @@
+// A run's chart is drawn again at most 30 times a second while points come at every tick, and
+// not while its window is hidden or minimised; spaced by an injected clock.
+#include "branche.h"
+#include "cadencetrace.h"
+#include "dossier.h"
+#include "ligneprogression.h"
+#include "seams.h"
+#include "uconfig.h"
+#include "umglz_rep.h"
+#include "uvariables.h"
+
+#include <QDir>
+#include <QtTest>
+#include <qcustomplot.h>
+
+#include <memory>
+
+namespace {
+
+Horloge::time_point virtuel{std::chrono::hours(1)};
+
+// Counts the chart's redraws.
+struct Compte {
+    int n = 0;
+    explicit Compte(TFrepere* f) {
+        QObject::connect(f->Chart1, &QCustomPlot::afterReplot, f->Chart1, [this] { ++n; });
+    }
+};
+
+// Starts a run of P on the fixture whose timer the test drives by hand.
+std::unique_ptr<TFrepere> course() {
+    std::unique_ptr<TFrepere> f(creerepere());
+    f->demarremesures();
+    f->Timerrepere->stop();
+    return f;
+}
+
+// One tick at the injected clock's `maintenant`, its queued redraw run.
+void tick(TFrepere* f) {
+    f->TimerrepereTimer();
+    f->Timerrepere->stop(); // the test is the timer
+}
+
+} // namespace
+
+class TestCadence : public QObject {
+    Q_OBJECT
+    essai::Dossier dossier{"cadence"};
+
+private slots:
+    void initTestCase() {
+        Cadencetrace::horloge() = [] { return virtuel; };
+    }
+    void init() {
+        reinitialisetout();
+        ui::reinitialisecrochets();
+        ui::crochets().message = [](const QString& t) { QFAIL(qPrintable(t)); };
+        QDir::setCurrent(QString::fromStdString(dossier.racine().string()));
+        essai::branche(P, FIXTURE_DEUXVOIES, 0, "xp");
+        essai::branche(A, FIXTURE_DEUXVOIES, 1, "xa");
+        intervalle = 0.001;
+        nbmaxmesures = 65535;
+    }
+    void cleanup() { detruisreperes(); }
+
+    // A thousand ticks, one each millisecond of the injected clock: every point is in the chart,
+    // drawn at most 30 times in that second; the last points are drawn once the clock allows.
+    void atMostThirtyRedrawsASecond() {
+        auto f = course();
+        QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+        QTest::qWait(50); // the first show's own redraws
+        Compte redraws(f.get());
+        for (int i = 0; i < 1000; ++i) {
+            virtuel += std::chrono::milliseconds(1);
+            tick(f.get());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(f->CLSP->dataCount(), 1000);
+        QCOMPARE(f->CLSA->dataCount(), 1000);
+        QVERIFY2(redraws.n <= 30, qPrintable(QString::number(redraws.n)));
+        QVERIFY2(redraws.n >= 5, qPrintable(QString::number(redraws.n)));
+        // The axes follow the data at the next redraw, once the clock has gone on.
+        const double dernier = f->tableau.clsp[999].x;
+        virtuel += std::chrono::milliseconds(40);
+        QTRY_VERIFY(f->Chart1->xAxis->range().contains(dernier));
+        QTRY_COMPARE(f->progression->text().startsWith(QStringLiteral("1000 / 65535 points")),
+                     true);
+    }
+
+    // A hidden window and a minimised one are not drawn while a shown one ticking alike is; each
+    // is drawn once shown again.
+    void hiddenOrMinimisedWindowsAreNotRedrawn() {
+        auto montree = course();
+        auto cachee = course();
+        auto reduite = course();
+        for (TFrepere* f : {montree.get(), cachee.get(), reduite.get()})
+            QVERIFY(QTest::qWaitForWindowExposed(f));
+        cachee->hide();
+        reduite->showMinimized();
+        QTRY_VERIFY(reduite->isMinimized());
+        QTest::qWait(50);
+        Compte vm(montree.get()), vc(cachee.get()), vr(reduite.get());
+        for (int i = 0; i < 100; ++i) {
+            virtuel += std::chrono::milliseconds(10);
+            for (TFrepere* f : {montree.get(), cachee.get(), reduite.get()})
+                tick(f);
+            QCoreApplication::processEvents();
+        }
+        // The shown window was drawn again: the others would have been by now.
+        QTRY_VERIFY(vm.n >= 5);
+        QCOMPARE(cachee->CLSP->dataCount(), 100);
+        QCOMPARE(reduite->CLSP->dataCount(), 100);
+        QCOMPARE(vc.n, 0);
+        QCOMPARE(vr.n, 0);
+
+        cachee->show();
+        reduite->showNormal();
+        QTRY_VERIFY(vc.n >= 1);
+        QTRY_VERIFY(vr.n >= 1);
+        QVERIFY(cachee->Chart1->xAxis->range().contains(cachee->tableau.clsp[99].x));
+        QVERIFY(reduite->Chart1->xAxis->range().contains(reduite->tableau.clsp[99].x));
+    }
+};
+
+QTEST_MAIN(TestCadence)
+#include "test_cadence.moc"
