@@ -139,7 +139,7 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
     double v[4];
     std::string_view champ;
     while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
-        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1]))
+        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
             return false;
     const std::size_t n = decoupe.nombre();
     double y[3];

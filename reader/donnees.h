@@ -164,6 +164,7 @@ private:
     std::size_t lignepremier = 0;           // its number
     bool raccourci = true;                  // rows may be read in one pass
     bool rapide = false;                    // rows may take rangrapide
+    char marque = '.';                      // the decimal mark of the last field read in one pass
 
     bool avecdates = false;
     Instant debut;
