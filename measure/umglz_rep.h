@@ -68,6 +68,10 @@ public:
     char decimale = '.';
     // What a close would lose (fermerepere.h asks before).
     Sauvegarde sauvegarde;
+    // The window shows an imported file: its exports write every column holding points, S's
+    // titled with the third chosen column's title.
+    bool importee = false;
+    std::string titreS;
 
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }
@@ -131,6 +135,9 @@ private:
     void copie(char decimale, bool titres);
     void sauve(char separateur, char decimale, const char* filtre, const char* extension);
     Entetes entetes() const;
+    // The export options of the window's separator and decimal mark with title form `forme`;
+    // for an imported file's window, also its columns and their titles in `e`.
+    Optionsexport optionsexport(Formetitres forme, Entetes& e) const;
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;
