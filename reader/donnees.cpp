@@ -42,6 +42,7 @@ void Lecteurdonnees::premierrang(std::string_view l) {
                                       if (i == 0) premier = champ;
                                   });
     if (champinstant(premier, debut)) {
+        precedent = debut;
         avecdates = true;
         textorigine = std::string(sanscontroles(premier));
     }
@@ -319,9 +320,20 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
     try {
         if (avecdates) {
             Instant instant;
-            if (!champinstant(champ[0], instant))
-                throw std::invalid_argument("\"" + cite(sanscontroles(champ[0])) +
-                                            "\" is an invalid date");
+            if (!champinstant(champ[0], instant) || instant.heure != debut.heure) {
+                const std::string date(cite(sanscontroles(champ[0])));
+                if (moispremier(champ[0]))
+                    throw std::invalid_argument("date " + date +
+                                                ": month-first dates are not read");
+                throw std::invalid_argument("\"" + date + "\" is an invalid date");
+            }
+            if (instant.heure) {
+                // Times of day count on across midnight: one more than 12 h below the
+                // previous one is on the next day.
+                if (instant.secondes < precedent.secondes - 12 * 3600) ++jourspasses;
+                precedent = instant;
+                instant.secondes += jourspasses * 86400;
+            }
             x = static_cast<double>(instant.secondes - debut.secondes) +
                 (instant.fraction - debut.fraction);
         } else {

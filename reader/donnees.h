@@ -194,6 +194,9 @@ private:
 
     bool avecdates = false;
     Instant debut;
+    // Times of day alone: the last one read, and the days added at each midnight passed.
+    Instant precedent;
+    std::int64_t jourspasses = 0;
     std::string textorigine;
 
     Bilandonnees compte;

@@ -348,6 +348,24 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {},
          {},
          "28/02/2024 23:59:30"},
+        {"dates year first with '/', and day first with '.'",
+         "Datum;U\n2026/12/16 10:00:00;1\n16.12.2026 10:00:01,5;2\n12/16/2026 10:00;3\n",
+         {{0, 1}, {1.5, 2}},
+         {},
+         {},
+         {"Datum", "U"},
+         {{4, "date 12/16/2026 10:00: month-first dates are not read"}},
+         {},
+         "2026/12/16 10:00:00"},
+        {"times of day alone count on across midnight",
+         "23:59:59.5 1\n00:00:00.25 2\n12:00 3\n",
+         {{0, 1}, {0.75, 2}, {43200.5, 3}},
+         {},
+         {},
+         {},
+         {},
+         {},
+         "23:59:59.5"},
         {"a date-time with a blank inside in blank-separated columns",
          "2026-12-16 10:00:00 1.5 7\n2026-12-16 10:00:02 2.5 8\n",
          {{0, 1.5}, {2, 2.5}},
@@ -435,6 +453,16 @@ TEST(Litinstant, DatesAndTimesAndWhatIsNotOne) {
         {"2000-02-29", 10, 951782400, 0},
         {"1969-12-31 23:59:59", 19, -1, 0},
         {"2026-12-16 1.5", 10, 1797379200, 0}, // a date, then something else
+        {"2026/12/16 10:00:00", 19, 1797415200, 0},
+        {"16.12.2026 10:00", 16, 1797415200, 0},
+        {"16.12.2026", 10, 1797379200, 0},
+        {"12:00:59.123", 12, 43259, 0.123},
+        {"12:00", 5, 43200, 0},
+        {"10:00:00.3", 10, 36000, 0.3},
+        {"12/16/2026", 0, 0, 0},
+        {"2026/13/01", 0, 0, 0},
+        {"31.04.2026", 0, 0, 0},
+        {"24:00:00", 0, 0, 0},
         {"2026-13-01", 0, 0, 0},
         {"2026-02-29", 0, 0, 0},
         {"2026-12-161", 0, 0, 0},
@@ -447,7 +475,7 @@ TEST(Litinstant, DatesAndTimesAndWhatIsNotOne) {
         EXPECT_EQ(litinstant(c.texte, i), c.longueur) << c.texte;
         if (c.longueur) {
             EXPECT_EQ(i.secondes, c.secondes) << c.texte;
-            EXPECT_DOUBLE_EQ(i.fraction, c.fraction) << c.texte;
+            EXPECT_EQ(i.fraction, c.fraction) << c.texte; // correctly rounded, not summed
         }
     }
 }
