@@ -7,6 +7,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// A field of text: something other than a number, a missing value or nothing, with no digit.
+bool textuel(std::string_view champ) {
+    const std::string_view t = sanscontroles(champ);
+    if (t.empty() || valeurouabsence(t)) return false;
+    return std::none_of(t.begin(), t.end(), [](char c) { return chiffre(c); });
+}
+
+} // namespace
+
 Lecteurdonnees::Lecteurdonnees(std::string t) : lignes(std::move(t)) {}
 
 Lecteurdonnees Lecteurdonnees::defichier(const std::string& chemin, std::size_t morceau) {
@@ -37,10 +48,27 @@ void Lecteurdonnees::premierrang(std::string_view l) {
         separateurfixe = true;
     }
     std::string_view premier;
+    // Columns of text (a name, a point type, an arrow) are no series by default: the first three
+    // others are.
+    std::vector<std::size_t> valeurs;
+    bool texte = false;
     const std::size_t n = decoupe(l, separateur, static_cast<std::size_t>(-1), true,
                                   [&](std::size_t i, std::string_view champ, bool) {
-                                      if (i == 0) premier = champ;
+                                      if (i == 0) {
+                                          premier = champ;
+                                      } else if (textuel(champ)) {
+                                          texte = true;
+                                      } else if (valeurs.size() < 3) {
+                                          valeurs.push_back(i + 1);
+                                      }
                                   });
+    if (texte && !valeurs.empty()) {
+        choix = valeurs;
+        maxcolonne = *std::max_element(choix.begin(), choix.end());
+        if (maxcolonne > 4) champs.resize(maxcolonne);
+        for (std::size_t i = 1; i < 4; ++i)
+            lue[i] = std::find(choix.begin(), choix.end(), i + 1) != choix.end();
+    }
     if (champinstant(premier, debut)) {
         precedent = debut;
         avecdates = true;
@@ -98,6 +126,11 @@ constexpr std::size_t lignestete = 64;
 constexpr std::size_t octetstetemax = std::size_t{64} << 10;
 
 } // namespace
+
+// The message for a line too long to read, quoting its start.
+static std::string messagelongue(std::string_view debut) {
+    return "\"" + cite(debut) + "\": a line longer than 1 MiB";
+}
 
 bool Lecteurdonnees::commentaire(std::string_view l) const {
     if (l.empty()) return false;
@@ -198,6 +231,12 @@ void Lecteurdonnees::entete() {
         // A UTF-8 byte-order mark is no part of the first line.
         if (lignes.lus() == 0 && l.starts_with("\xEF\xBB\xBF")) {
             lignes.retire(3);
+            continue;
+        }
+        if (lignes.troplongue()) {
+            ++numeroligne;
+            saute(l, messagelongue(l));
+            lignes.passe();
             continue;
         }
         if (commentaire(l)) {
@@ -389,7 +428,10 @@ bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
     rapide = raccourci && !avecdates && maxcolonne <= 4;
     while (lignes.regarde(l)) {
         ++numeroligne;
-        rang(puits, l);
+        if (lignes.troplongue())
+            saute(l, messagelongue(l));
+        else
+            rang(puits, l);
         lignes.passe();
         if (lus() - depart >= octets) return fini();
     }

@@ -93,7 +93,8 @@ public:
     const std::vector<std::string>& titrescolonnes() const { return titrescol; }
     // Chooses the value columns that become CLSP, CLSA and CLSS, in that order: one to three file
     // column numbers, counted from 1 for the time column (so from 2), each at most `nbcolonnes`,
-    // without repeats. Without a choice they are 2, 3 and 4. Reads the head first when needed;
+    // without repeats. Without a choice they are 2, 3 and 4, or, when the first data row holds
+    // text in some column, the first three other columns. Reads the head first when needed;
     // must come before the first point is read. Throws std::invalid_argument on a bad list.
     void choisitcolonnes(const std::vector<std::size_t>& colonnes);
     const std::vector<std::size_t>& colonnes() const { return choix; }

@@ -203,15 +203,28 @@ TEST(Lecteurdonnees, PieceByPieceReadsTheSameAsWhole) {
     EXPECT_TRUE(lecteur.atitres());
 }
 
-TEST(Lecteurdonnees, HugeLineGivesAShortMessage) {
+// A line longer than 1 MiB is skipped and named with its start, from memory and from a file
+// with no line end at all, which is never held whole.
+TEST(Lecteurdonnees, HugeLineIsSkippedAndNamedShortly) {
+    const essai::Dossier dossier;
     const std::string ligne(10'000'000, '7');
-    Tableau t;
-    Lecteurdonnees lecteur("1;2\n" + ligne + "x;1\n");
-    lecteur.litout(t);
-    const std::string message = lecteur.bilan().premier.message;
-    EXPECT_LT(message.size(), 200u);
-    EXPECT_EQ(message.rfind("\"777", 0), 0u);
-    EXPECT_EQ(t.clsp.taille(), 1u);
+    for (const std::string& contenu :
+         {"1;2\n" + ligne + "x;1\n3;4\n", "1;2\r" + ligne + "\r\n3;4", "1;2\n" + ligne}) {
+        const std::string chemin = dossier.ecris("long.csv", contenu);
+        for (const bool fichier : {false, true}) {
+            Tableau t;
+            Lecteurdonnees lecteur =
+                fichier ? Lecteurdonnees::defichier(chemin, 1 << 16) : Lecteurdonnees(contenu);
+            lecteur.litout(t);
+            const std::string message = lecteur.bilan().premier.message;
+            EXPECT_LT(message.size(), 200u);
+            EXPECT_EQ(message.rfind("\"777", 0), 0u) << message;
+            EXPECT_EQ(lecteur.bilan().premier.ligne, 2u);
+            EXPECT_EQ(lecteur.bilan().sautes, 1u);
+            EXPECT_EQ(t.clsp.taille(),
+                      contenu.ends_with("3;4") || contenu.ends_with("3;4\n") ? 2u : 1u);
+        }
+    }
 }
 
 TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
@@ -511,4 +524,32 @@ TEST(Lecteurdonnees, RowsWithEmptyLastFieldsStayRowsInEveryExport) {
             }
         }
     }
+}
+
+// A column of text in the first data row (an arrow, a point type, a name) is no series unless
+// chosen; chosen, its rows are skipped and named.
+TEST(Lecteurdonnees, TextColumnsAreNoSeriesByDefault) {
+    const std::string moniteur = "12:00:59.123 -> 21.5\n12:01:00.000 -> 21.7\n";
+    Lecteurdonnees lecteur(moniteur);
+    lecteur.entete();
+    EXPECT_EQ(lecteur.colonnes(), std::vector<std::size_t>{3});
+    Tableau t;
+    lecteur.litout(t);
+    ASSERT_EQ(t.clsp.taille(), 2u);
+    EXPECT_DOUBLE_EQ(t.clsp[1].x, 0.877);
+    EXPECT_EQ(t.clsp[1].y, 21.7);
+    EXPECT_EQ(lecteur.origine(), "12:00:59.123");
+
+    Lecteurdonnees table("t,nom,u,v\n0,Alice,1,2\n1,Bob,3,4\n");
+    table.entete();
+    EXPECT_EQ(table.colonnes(), (std::vector<std::size_t>{3, 4}));
+    EXPECT_EQ(table.titregauche(), "u");
+
+    Lecteurdonnees choisi(moniteur);
+    choisi.choisitcolonnes({2});
+    Tableau u;
+    choisi.litout(u);
+    EXPECT_TRUE(u.clsp.vide());
+    EXPECT_EQ(choisi.bilan().sautes, 2u);
+    EXPECT_EQ(choisi.bilan().premier.message, "\"->\" is an invalid float");
 }
