@@ -182,15 +182,29 @@ const char* litdecimal(const char* p, const char* const fin, char marque, double
     return r.ptr;
 }
 
-bool litchampreel(std::string_view texte, double& valeur) {
+bool litchampreel(std::string_view texte, double& valeur, char* marque) {
     const std::string_view t = sanscontroles(texte);
-    if (t.empty()) return false;
     const char* const fin = t.data() + t.size();
+    // A comma reads as a point. The mark tried first is the one the last field had; when the
+    // reading stops at the other one, that one is the mark (and a text holding both is not a
+    // number whichever is tried first).
+    char m = marque ? *marque : '.';
     double v = 0;
-    // A comma reads as a point: read again with it as the mark when the text holds one.
-    if (litdecimal(t.data(), fin, '.', v) != fin &&
-        !(t.find(',') != std::string_view::npos && litdecimal(t.data(), fin, ',', v) == fin))
-        return false;
+    const char* lu = litdecimal(t.data(), fin, m, v);
+    if (lu != fin && lu && *lu == (m == '.' ? ',' : '.')) {
+        m = *lu;
+        lu = litdecimal(t.data(), fin, m, v);
+    } else if (!lu && !t.empty()) {
+        // ",5": no number before the other mark.
+        const char* q = t.data();
+        if (*q == '+' || *q == '-') ++q;
+        if (q != fin && *q == (m == '.' ? ',' : '.')) {
+            m = *q;
+            lu = litdecimal(t.data(), fin, m, v);
+        }
+    }
+    if (t.empty() || lu != fin) return false;
+    if (marque) *marque = m;
     valeur = v;
     return true;
 }

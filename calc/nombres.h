@@ -50,7 +50,11 @@ double lirereel(std::string_view texte);
 double lirereeldonnees(std::string_view texte);
 // The same without the message: answers false, leaving `valeur` as it was, for a text that is
 // not such a number. The one number reader of data files' fields, in every path of the reader.
-bool litchampreel(std::string_view texte, double& valeur);
+// `marque`, when given, is the decimal mark to try first ('.' or ','), and becomes the one the
+// text had: a reader of many fields passes the same one each time, so that a file of decimal
+// commas is read in one pass per field like one of decimal points. The answer is the same
+// either way.
+bool litchampreel(std::string_view texte, double& valeur, char* marque = nullptr);
 
 // The number that starts at `debut`: an optional sign, digits with at most one decimal mark
 // `marque` (at least one digit in all), an optional exponent ('E' or 'e', an optional sign,

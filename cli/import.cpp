@@ -134,6 +134,7 @@ int commandeimport(const std::vector<std::string>& arguments) {
         return 1;
     }
 
+    // Every column that holds points, each value in the row it was read from.
     Optionsexport export_;
     export_.avecA = !tableau.clsa.vide();
     export_.avecS = !tableau.clss.vide();
@@ -150,7 +151,8 @@ int commandeimport(const std::vector<std::string>& arguments) {
     Entetes entetes;
     entetes.fenetre = "Frepere";
     entetes.axegauche = lecteur->atitres() ? lecteur->titregauche() : "axe gauche";
-    entetes.axedroit = lecteur->atitres() ? lecteur->titredroit() : "axe droit";
+    colonnesimport(tableau, lecteur->atitres() ? lecteur->titredroit() : "axe droit",
+                   lecteur->titresupplementaire(), export_, entetes);
     export_.separateur = options.csv.empty() ? '\t' : ',';
     export_.decimale = '.';
     export_.titres = Formetitres::fichier;

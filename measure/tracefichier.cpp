@@ -77,7 +77,11 @@ inline void Puitsgraphes::ajoute(Voie& v, double x, double y) {
 
 void Puitsgraphes::rang(double x, const double* y, const bool* avec, std::size_t nb) {
     for (std::size_t k = 0; k < nb; ++k)
-        if (avec[k]) ajoute(voies[k], x, y[k]);
+        if (avec[k]) {
+            voies[k].rangs.ajoute(voies[k].n, lignes);
+            ajoute(voies[k], x, y[k]);
+        }
+    ++lignes;
 }
 
 void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
@@ -91,7 +95,8 @@ void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
             if (v.n == 0) v.graphe = QVector<QCPGraphData>(); // nothing kept of the reserve
             graphe->data()->set(v.graphe, true); // shares the store: no copy once v is gone
             v.graphe = QVector<QCPGraphData>();
-            series[i]->montre(std::make_unique<Pointstrace<QCPGraph>>(graphe), v.bornes);
+            series[i]->montre(std::make_unique<Pointstrace<QCPGraph>>(graphe), v.bornes,
+                              std::move(v.rangs));
             continue;
         }
         graphe->data()->clear();
@@ -106,7 +111,8 @@ void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
         courbe->setAntialiased(v.n <= 10'000);
         courbe->removeFromLegend();
         courbes[i] = courbe;
-        series[i]->montre(std::make_unique<Pointstrace<QCPCurve>>(courbe), v.bornes);
+        series[i]->montre(std::make_unique<Pointstrace<QCPCurve>>(courbe), v.bornes,
+                          std::move(v.rangs));
     }
 }
 

@@ -34,12 +34,14 @@ private:
         QVector<QCPCurveData> courbe;
         bool encourbe = false;
         Bornes bornes;
+        Rangs rangs; // the file row of each point, for the table's exports
         std::size_t n = 0;
     };
     void versecourbe(Voie& v);
     void ajoute(Voie& v, double x, double y);
     std::array<Voie, 3> voies;
     std::size_t prevus = 0;
+    std::size_t lignes = 0; // rows read so far
 };
 
 // How many points of `p` have their x within `r`, counted no further than `limite` + 1.

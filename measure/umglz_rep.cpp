@@ -440,7 +440,7 @@ void TFrepere::importe(const std::string& chemin) {
         {
             auto lecteur = std::make_unique<Lecteurdonnees>(Lecteurdonnees::defichier(chemin));
             lecteur->entete();
-            if (lecteur->nbcolonnes() > 4) {
+            if (lecteur->champsrang() > 4) {
                 std::vector<std::size_t> choix = lecteur->colonnes();
                 if (!demandecolonnes(this, lecteur->titrescolonnes(), choix)) {
                     close(); // nothing read: the window goes with the dialog
@@ -478,7 +478,9 @@ void TFrepere::importe(const std::string& chemin) {
             if (lecteur->atitres()) {
                 titres.gauche = lecteur->titregauche();
                 titres.droit = lecteur->titredroit();
+                titreS = lecteur->titresupplementaire();
             }
+            importee = true;
             if (lecteur->atitres() || lecteur->dates())
                 titres.axex = lecteur->titreabscisse(tl("depuis"));
             bilan = lecteur->bilan();
@@ -508,15 +510,20 @@ Entetes TFrepere::entetes() const {
     return e;
 }
 
+Optionsexport TFrepere::optionsexport(Formetitres forme, Entetes& e) const {
+    Optionsexport o{separateur, decimale, forme, A.utilise, S.utilise};
+    // An imported file's window has no devices: every column that holds points is written.
+    if (importee) colonnesimport(tableau, titres.droit, titreS, o, e);
+    return o;
+}
+
 void TFrepere::copie(char d, bool t) {
     separateur = '\t';
     decimale = d;
     avectitres = t;
-    const std::string s = texteexport(tableau,
-                                      {separateur, decimale,
-                                       avectitres ? Formetitres::pressepapier : Formetitres::aucune,
-                                       A.utilise, S.utilise},
-                                      entetes());
+    Entetes e = entetes();
+    const std::string s = texteexport(
+        tableau, optionsexport(avectitres ? Formetitres::pressepapier : Formetitres::aucune, e), e);
     if (s.empty()) return;
     QApplication::clipboard()->setText(qtexte(s));
 }
@@ -534,11 +541,9 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     const QString chemin = ui::choisitfichier(this, choix);
     if (chemin.isEmpty()) return;
     dernierfichier = chemin;
-    std::string s =
-        texteexport(tableau,
-                    {separateur, decimale, avectitres ? Formetitres::fichier : Formetitres::aucune,
-                     A.utilise, S.utilise},
-                    entetes());
+    Entetes e = entetes();
+    std::string s = texteexport(
+        tableau, optionsexport(avectitres ? Formetitres::fichier : Formetitres::aucune, e), e);
     if (s.empty()) return;
     s += "\r\n";
     ecrisfichier(ui::cheminsysteme(chemin), s);

@@ -78,6 +78,10 @@ public:
     QTime heuredebut;
     // The title of the next save chooser (empty: none); the close questions name the window there.
     QString titrechoix;
+    // The window shows an imported file: its exports write every column holding points, S's
+    // titled with the third chosen column's title.
+    bool importee = false;
+    std::string titreS;
 
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }
@@ -142,6 +146,9 @@ private:
     void copie(char decimale, bool titres);
     void sauve(char separateur, char decimale, const char* filtre, const char* extension);
     Entetes entetes() const;
+    // The export options of the window's separator and decimal mark with title form `forme`;
+    // for an imported file's window, also its columns and their titles in `e`.
+    Optionsexport optionsexport(Formetitres forme, Entetes& e) const;
     void changetitre(std::string& titre, const char* cle);
 
     QWidget* fond = nullptr;

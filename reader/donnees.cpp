@@ -7,6 +7,17 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// A field of text: something other than a number, a missing value or nothing, with no digit.
+bool textuel(std::string_view champ) {
+    const std::string_view t = sanscontroles(champ);
+    if (t.empty() || valeurouabsence(t)) return false;
+    return std::none_of(t.begin(), t.end(), [](char c) { return chiffre(c); });
+}
+
+} // namespace
+
 Lecteurdonnees::Lecteurdonnees(std::string t) : lignes(std::move(t)) {}
 
 Lecteurdonnees Lecteurdonnees::defichier(const std::string& chemin, std::size_t morceau) {
@@ -37,15 +48,34 @@ void Lecteurdonnees::premierrang(std::string_view l) {
         separateurfixe = true;
     }
     std::string_view premier;
+    // Columns of text (a name, a point type, an arrow) are no series by default: the first three
+    // others are.
+    std::vector<std::size_t> valeurs;
+    bool texte = false;
     const std::size_t n = decoupe(l, separateur, static_cast<std::size_t>(-1), true,
                                   [&](std::size_t i, std::string_view champ, bool) {
-                                      if (i == 0) premier = champ;
+                                      if (i == 0) {
+                                          premier = champ;
+                                      } else if (textuel(champ)) {
+                                          texte = true;
+                                      } else if (valeurs.size() < 3) {
+                                          valeurs.push_back(i + 1);
+                                      }
                                   });
+    if (texte && !valeurs.empty()) {
+        choix = valeurs;
+        maxcolonne = *std::max_element(choix.begin(), choix.end());
+        if (maxcolonne > 4) champs.resize(maxcolonne);
+        for (std::size_t i = 1; i < 4; ++i)
+            lue[i] = std::find(choix.begin(), choix.end(), i + 1) != choix.end();
+    }
     if (champinstant(premier, debut)) {
+        precedent = debut;
         avecdates = true;
         textorigine = std::string(sanscontroles(premier));
     }
     titrescol.assign(n, std::string());
+    champspremier = n;
 }
 
 void Lecteurdonnees::fixetitres() {
@@ -57,34 +87,186 @@ void Lecteurdonnees::fixetitres() {
         if (choix[k] <= titrescol.size()) titreschoisis[k + 1] = titrescol[choix[k] - 1];
 }
 
+namespace {
+
+// The separator a line would choose by itself.
+char separateurdeligne(std::string_view l) {
+    return aponctuation(l) ? separateurdonnees(l) : ' ';
+}
+
+// A line of titles or units: letters, no field that is a number or says a value is missing, no
+// date-time first.
+bool lignelettres(std::string_view l) {
+    return ligneunites(l, separateurdeligne(l));
+}
+
+// The text of a comment line without its mark.
+std::string_view sansmarque(std::string_view l) {
+    l.remove_prefix(l.starts_with("//") ? 2 : 1);
+    return l;
+}
+
+std::size_t nbchamps(std::string_view l, char separateur) {
+    return decoupe(l, separateur, static_cast<std::size_t>(-1), true,
+                   [](std::size_t, std::string_view, bool) {});
+}
+
+// A comment line that holds notes rather than titles: "Curve title: ...".
+bool notes(std::string_view l, char separateur) {
+    bool note = false;
+    decoupe(l, separateur, static_cast<std::size_t>(-1), false,
+            [&](std::size_t, std::string_view champ, bool) {
+                if (champ.ends_with(':')) note = true;
+            });
+    return note;
+}
+
+// The head keeps at most this much before it takes a line as the first data line anyway.
+constexpr std::size_t lignestete = 64;
+constexpr std::size_t octetstetemax = std::size_t{64} << 10;
+
+} // namespace
+
+// The message for a line too long to read, quoting its start.
+static std::string messagelongue(std::string_view debut) {
+    return "\"" + cite(debut) + "\": a line longer than 1 MiB";
+}
+
+bool Lecteurdonnees::commentaire(std::string_view l) const {
+    if (l.empty()) return false;
+    if (l[0] == '#' || l[0] == '%' || l.starts_with("//")) return true;
+    // In a file of ';' columns a line may start with an empty field.
+    return l[0] == ';' && !(separateurfixe && separateur == ';');
+}
+
+bool Lecteurdonnees::resembledonnees(std::string_view l) const {
+    std::string_view premier;
+    Champs(l, separateurdeligne(l), true).suivant(premier);
+    double v = 0;
+    Instant instant;
+    return litchampreel(premier, v) || champinstant(premier, instant);
+}
+
+void Lecteurdonnees::conclut(const std::string_view* donnee) {
+    // The title line: the last line of letters above the first data line, or the one above it
+    // when that one is its units line. The file's first line keeps its own rule: a title line
+    // there, followed by a units line or by none, stays the titles whatever else follows.
+    std::ptrdiff_t t = -1, u = -1;
+    const auto nb = static_cast<std::ptrdiff_t>(tete.size());
+    if (premieretitre && (nb == 1 || (nb == 2 && ligneunites(tete[1].texte, separateur0)))) {
+        t = 0;
+        u = nb == 2 ? 1 : -1;
+    } else {
+        for (std::ptrdiff_t k = nb - 1; k >= 0 && t < 0; --k)
+            if (lignelettres(tete[static_cast<std::size_t>(k)].texte)) t = k;
+        if (t >= 1) {
+            const std::string& avant = tete[static_cast<std::size_t>(t - 1)].texte;
+            const std::string& titre = tete[static_cast<std::size_t>(t)].texte;
+            const char sep = separateurdeligne(titre);
+            if (lignelettres(avant) && separateurdeligne(avant) == sep && ligneunites(titre, sep))
+                u = t--;
+        }
+        if (t < 0 && premieretitre) t = 0;
+    }
+    const std::string_view d = donnee ? *donnee : std::string_view();
+    if (t >= 0) {
+        const std::string& titre = tete[static_cast<std::size_t>(t)].texte;
+        separateur = aponctuation(titre) ? separateurdonnees(titre) : aponctuation(d) ? ',' : ' ';
+        titres = true;
+        lignetitres = titre;
+        if (u >= 0) lignesunites = tete[static_cast<std::size_t>(u)].texte;
+    } else {
+        separateur = donnee   ? separateurdeligne(d)
+                     : nb > 0 ? separateurdeligne(tete[0].texte)
+                              : separateur;
+    }
+    separateurfixe = true;
+    const std::size_t champsdonnee = donnee ? nbchamps(d, separateur) : 0;
+    // Without a title line, the comment lines just before the data whose fields match the rows
+    // in number: the first of them the titles, a second one the units.
+    if (t < 0 && donnee && nbcommentaires > 0) {
+        const auto correspond = [&](const std::string& c) {
+            return nbchamps(sansmarque(c), separateur) == champsdonnee;
+        };
+        const std::string& dernier = commentaires[(nbcommentaires - 1) % 2];
+        if (nbcommentaires >= 2) {
+            const std::string& avant = commentaires[nbcommentaires % 2];
+            if (correspond(avant) && correspond(dernier) && lignetitre(sansmarque(avant)) &&
+                !notes(sansmarque(avant), separateur) &&
+                ligneunites(sansmarque(dernier), separateur)) {
+                titres = true;
+                lignetitres = sansmarque(avant);
+                lignesunites = sansmarque(dernier);
+            }
+        }
+        if (!titres && correspond(dernier) && lignetitre(sansmarque(dernier)) &&
+            !notes(sansmarque(dernier), separateur)) {
+            titres = true;
+            lignetitres = sansmarque(dernier);
+        }
+    }
+    // Lines above the title line are a preamble, skipped; so are those with fewer fields than
+    // the rows (key,value pairs). The others are rows, read (and named) with the rows.
+    const std::ptrdiff_t fintitres = std::max(t, u);
+    for (std::ptrdiff_t k = 0; k < nb; ++k) {
+        if (k <= fintitres) continue;
+        Lignetete& l = tete[static_cast<std::size_t>(k)];
+        if (donnee && nbchamps(l.texte, separateur) < champsdonnee) continue;
+        rejoues.push_back(std::move(l));
+    }
+    tete.clear();
+    if (donnee) premierrang(d);
+    fixetitres();
+    etape = Etape::rangs;
+}
+
 void Lecteurdonnees::entete() {
     std::string_view l;
     while (etape != Etape::rangs) {
         if (!lignes.regarde(l)) {
             // No data line: the titles alone.
-            fixetitres();
-            etape = Etape::rangs;
+            conclut(nullptr);
             break;
         }
-        if (etape == Etape::premiere) {
-            // A UTF-8 byte-order mark is no part of the first line.
-            if (lignes.lus() == 0 && l.starts_with("\xEF\xBB\xBF")) {
-                lignes.retire(3);
-                continue;
-            }
+        // A UTF-8 byte-order mark is no part of the first line.
+        if (lignes.lus() == 0 && l.starts_with("\xEF\xBB\xBF")) {
+            lignes.retire(3);
+            continue;
+        }
+        if (lignes.troplongue()) {
+            ++numeroligne;
+            saute(l, messagelongue(l));
+            lignes.passe();
+            continue;
+        }
+        if (commentaire(l)) {
+            commentaires[nbcommentaires++ % 2] = std::string(l);
+        } else if (etape == Etape::premiere && numeroligne == 0) {
+            // The file's first line: a title line, or the first data line.
+            etape = Etape::donnees;
             premiereligne(l);
-            etape = titres ? Etape::unites : Etape::donnees;
-            if (!titres) continue;
+            if (!titres && l.size() >= 3 && !rangvide(l)) {
+                conclut(&l);
+                break;
+            }
+            if (titres) {
+                titres = false; // decided with the lines below
+                premieretitre = true;
+                separateur0 = separateurfixe ? separateur : 0;
+                tete.push_back({std::string(l), numeroligne + 1});
+                octetstete = l.size();
+            }
         } else if (l.size() < 3 || rangvide(l)) {
             // skipped, as it would be among the data
-        } else if (etape == Etape::unites && ligneunites(l, separateurfixe ? separateur : 0)) {
-            lignesunites = std::string(l);
-            etape = Etape::donnees;
-        } else {
-            premierrang(l);
-            fixetitres();
-            etape = Etape::rangs;
+        } else if (resembledonnees(l) || tete.size() >= lignestete ||
+                   octetstete + l.size() > octetstetemax) {
+            conclut(&l);
             break; // the first data line is read with the others
+        } else {
+            etape = Etape::donnees;
+            nbcommentaires = 0; // comments above other lines are not the data's
+            tete.push_back({std::string(l), numeroligne + 1});
+            octetstete += l.size();
         }
         lignes.passe();
         ++numeroligne;
@@ -130,8 +312,10 @@ void Lecteurdonnees::saute(std::string_view l, std::string message) {
 
 void Puitstableau::rang(double x, const double* y, const bool* avec, std::size_t nb) {
     Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
+    // Every row read gives CLSP a point: the row is the index of that point.
+    const std::size_t r = tableau.clsp.taille();
     for (std::size_t k = 0; k < nb; ++k)
-        if (avec[k]) series[k]->ajoute(x, y[k]);
+        if (avec[k]) series[k]->ajoute(x, y[k], r);
 }
 
 bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
@@ -139,7 +323,7 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
     double v[4];
     std::string_view champ;
     while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
-        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1]))
+        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
             return false;
     const std::size_t n = decoupe.nombre();
     double y[3];
@@ -158,13 +342,16 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
 }
 
 void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
-    if (l.size() < 3) return;
+    if (l.size() < 3 || commentaire(l)) return;
     if (rapide && rangrapide(puits, l)) return;
     std::string_view f[4];
     std::string_view* const champ = maxcolonne <= 4 ? f : champs.data();
-    const std::size_t n =
-        decoupe(l, separateur, maxcolonne, avecdates,
-                [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
+    std::size_t n = decoupe(l, separateur, maxcolonne, avecdates,
+                            [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
+    // Empty fields at the end of a row are values left out, as a missing last one is (a NaN
+    // written as nothing): their columns get no point from this row.
+    while (n > 1 && sanscontroles(champ[n - 1]).empty())
+        --n;
     double x = 0;
     double y[3];
     std::size_t nb = 0; // values read, the series in order; a missing later column adds no point
@@ -172,9 +359,20 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
     try {
         if (avecdates) {
             Instant instant;
-            if (!champinstant(champ[0], instant))
-                throw std::invalid_argument("\"" + cite(sanscontroles(champ[0])) +
-                                            "\" is an invalid date");
+            if (!champinstant(champ[0], instant) || instant.heure != debut.heure) {
+                const std::string date(cite(sanscontroles(champ[0])));
+                if (moispremier(champ[0]))
+                    throw std::invalid_argument("date " + date +
+                                                ": month-first dates are not read");
+                throw std::invalid_argument("\"" + date + "\" is an invalid date");
+            }
+            if (instant.heure) {
+                // Times of day count on across midnight: one more than 12 h below the
+                // previous one is on the next day.
+                if (instant.secondes < precedent.secondes - 12 * 3600) ++jourspasses;
+                precedent = instant;
+                instant.secondes += jourspasses * 86400;
+            }
             x = static_cast<double>(instant.secondes - debut.secondes) +
                 (instant.fraction - debut.fraction);
         } else {
@@ -214,6 +412,14 @@ bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
     std::string_view l;
     if (!commence) {
         commence = true;
+        // Lines of the head that were no titles: rows, named as the rows are.
+        const std::size_t ici = numeroligne;
+        for (const Lignetete& r : rejoues) {
+            numeroligne = r.ligne;
+            rang(puits, r.texte);
+        }
+        numeroligne = ici;
+        std::vector<Lignetete>().swap(rejoues);
         debutdonnees = lus();
         lignepremier = numeroligne;
         if (lignes.regarde(l)) longueurpremier = lignes.longueur();
@@ -222,7 +428,10 @@ bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
     rapide = raccourci && !avecdates && maxcolonne <= 4;
     while (lignes.regarde(l)) {
         ++numeroligne;
-        rang(puits, l);
+        if (lignes.troplongue())
+            saute(l, messagelongue(l));
+        else
+            rang(puits, l);
         lignes.passe();
         if (lus() - depart >= octets) return fini();
     }

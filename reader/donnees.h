@@ -45,7 +45,9 @@ public:
     // before each piece is read; the figure may change from one call to the next.
     virtual void prevois(std::size_t rangs) { (void)rangs; }
     // One row read: its time and, for k below `nb` where `avec[k]`, the value of series k (CLSP,
-    // CLSA, CLSS).
+    // CLSA, CLSS). `avec[0]` is always true: every row read gives CLSP a point, and the others'
+    // points keep the index of that point as their table row (Serie::rang), so that a row whose
+    // last fields are empty never moves a later value into another row.
     virtual void rang(double x, const double* y, const bool* avec, std::size_t nb) = 0;
 };
 
@@ -65,8 +67,10 @@ private:
 //
 // The head of the file (title line, units line, first data line) is read first, by `entete` or by
 // the first `avance`: between the two a caller can look at the columns and choose which of them
-// become the three series. A row with an empty or unreadable field is skipped whole and counted
-// (see `bilan`); rows whose fields are all empty are skipped without a word, like blank lines.
+// become the three series. A row with an unreadable field, or an empty one before a value, is
+// skipped whole and counted (see `bilan`); empty fields at the end of a row leave their columns
+// without a point from it (the sink keeps each point's row); rows whose fields are all empty are
+// skipped without a word, like blank lines.
 class Lecteurdonnees {
 public:
     explicit Lecteurdonnees(std::string texte);
@@ -82,10 +86,15 @@ public:
     // line has fields, whichever is more. Their titles, with the units joined ("Tension (V)"),
     // empty when the file has no title line.
     std::size_t nbcolonnes() const { return titrescol.size(); }
+    // How many fields the first data row has (0 before it is read, or without one). The choice
+    // of columns is the user's to make only when it is more than four: extra fields of the title
+    // line alone (the window title that the program's own exports end it with) do not count.
+    std::size_t champsrang() const { return champspremier; }
     const std::vector<std::string>& titrescolonnes() const { return titrescol; }
     // Chooses the value columns that become CLSP, CLSA and CLSS, in that order: one to three file
     // column numbers, counted from 1 for the time column (so from 2), each at most `nbcolonnes`,
-    // without repeats. Without a choice they are 2, 3 and 4. Reads the head first when needed;
+    // without repeats. Without a choice they are 2, 3 and 4, or, when the first data row holds
+    // text in some column, the first three other columns. Reads the head first when needed;
     // must come before the first point is read. Throws std::invalid_argument on a bad list.
     void choisitcolonnes(const std::vector<std::size_t>& colonnes);
     const std::vector<std::size_t>& colonnes() const { return choix; }
@@ -131,6 +140,11 @@ public:
 
 private:
     // The head: what the first lines are.
+    bool commentaire(std::string_view l) const;
+    bool resembledonnees(std::string_view l) const;
+    // Settles the titles, the units and the separator once the first data line `donnee` is
+    // found (null when the text has none).
+    void conclut(const std::string_view* donnee);
     void premiereligne(std::string_view l);
     void premierrang(std::string_view l);
     void fixetitres();
@@ -152,6 +166,18 @@ private:
     bool separateurfixe = false;
     bool titres = false;
     std::string lignetitres, lignesunites; // split once the separator is known
+    // The lines of the head above the first data line (comments apart), bounded; the last two
+    // comment lines just above it; the head's lines read as rows once the columns are known.
+    struct Lignetete {
+        std::string texte;
+        std::size_t ligne;
+    };
+    std::vector<Lignetete> tete, rejoues;
+    std::size_t octetstete = 0;
+    std::string commentaires[2];
+    std::size_t nbcommentaires = 0;
+    bool premieretitre = false; // the file's first line is a title line
+    char separateur0 = 0;       // the separator it chose (0: none)
     std::vector<std::string> titrescol;
     std::string titreschoisis[4];
     std::vector<std::size_t> choix{2, 3, 4};
@@ -162,11 +188,16 @@ private:
     std::size_t debutdonnees = 0;           // where the first data line starts in the text
     std::size_t longueurpremier = 0;        // the first data line's length, its end included
     std::size_t lignepremier = 0;           // its number
+    std::size_t champspremier = 0;          // its fields
     bool raccourci = true;                  // rows may be read in one pass
     bool rapide = false;                    // rows may take rangrapide
+    char marque = '.';                      // the decimal mark of the last field read in one pass
 
     bool avecdates = false;
     Instant debut;
+    // Times of day alone: the last one read, and the days added at each midnight passed.
+    Instant precedent;
+    std::int64_t jourspasses = 0;
     std::string textorigine;
 
     Bilandonnees compte;

@@ -76,11 +76,36 @@ bool Lignesfichier::regarde(std::string_view& ligne) {
             const std::size_t fin = finlignerapide(tampon, position);
             // A line is complete once its end is seen: a CR at the end of what was read may
             // still be followed by the LF of the same line end.
-            if (!fichier ||
-                !(fin == tampon.size() || (tampon[fin] == '\r' && fin + 1 == tampon.size()))) {
+            const bool complete = !fichier || !(fin == tampon.size() ||
+                                                (tampon[fin] == '\r' && fin + 1 == tampon.size()));
+            if (complete) {
                 suite = debutligne(tampon, fin);
+                if (!debutlong.empty()) {
+                    // The end of a long line: it is given as its start.
+                    longue = true;
+                    tampon.replace(0, position, debutlong);
+                    consommes -= debutlong.size();
+                    suite = suite - position + debutlong.size();
+                    position = 0;
+                    debutlong.clear();
+                    ligne = std::string_view(tampon.data(), 128);
+                    return true;
+                }
+                if (fin - position > lignemax) {
+                    longue = true;
+                    ligne = std::string_view(tampon.data() + position, 128);
+                    return true;
+                }
                 ligne = std::string_view(tampon.data() + position, fin - position);
                 return true;
+            }
+            if (fin - position > lignemax) {
+                // Too long to hold: its start is kept, the rest dropped until its end.
+                if (debutlong.empty()) debutlong.assign(tampon, position, 128);
+                // A CR at the very end may be the line's end: it stays.
+                consommes += fin;
+                tampon.erase(0, fin);
+                position = 0;
             }
         }
         if (!fichier) return false;

@@ -19,8 +19,15 @@ public:
     // the end of the text. Stays the next line until `passe`; valid until then. Throws
     // std::runtime_error with the system's message when the file cannot be read.
     bool regarde(std::string_view& ligne);
+    // Whether the line `regarde` gave is longer than `lignemax`: then it gave only the line's
+    // first bytes, the rest having been dropped as it was read, so that a file with no line end
+    // is never held whole.
+    bool troplongue() const { return longue; }
     // Moves past the line `regarde` gave.
-    void passe() { position = suite; }
+    void passe() {
+        position = suite;
+        longue = false;
+    }
     // The length of that line with its end.
     std::size_t longueur() const { return suite - position; }
     // Drops `octets` bytes at the start of the next line (a byte-order mark).
@@ -31,6 +38,9 @@ public:
     // is not a regular one).
     std::size_t lus() const { return consommes + position; }
     std::size_t total() const { return taille; }
+
+    // The longest line read whole.
+    static constexpr std::size_t lignemax = std::size_t{1} << 20;
 
 private:
     // Appends the file's next piece to the text not yet read; closes the file at its end.
@@ -45,4 +55,6 @@ private:
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> fichier{nullptr, std::fclose};
     std::string chemin;
     std::size_t morceau = 0;
+    bool longue = false;   // the line given is a long one's start
+    std::string debutlong; // the start of a long line whose end is still to come
 };

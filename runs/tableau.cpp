@@ -27,13 +27,15 @@ void Serie::efface() {
     blocs.clear();
     n = 0;
     bornes = Bornes{};
+    rangs.efface();
     source.reset();
 }
 
-void Serie::montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b) {
+void Serie::montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b, Rangs r) {
     efface();
     source = std::move(s);
     bornes = b;
+    rangs = std::move(r);
 }
 
 void grandespages(void* debut, std::size_t octets) {
@@ -72,7 +74,10 @@ void ajoutetitres(std::string& s, const Optionsexport& o, const Entetes& e) {
         s += sep;
         s += e.axegauche;
         if (o.avecA) (s += sep) += e.axedroit;
-        if (o.avecS) ((((s += sep) += e.nomvoieS) += "||") += e.chfonctionS);
+        if (o.avecS) {
+            (s += sep) += e.nomvoieS;
+            if (e.avecfonctionS) (s += "||") += e.chfonctionS;
+        }
         (s += sep) += e.fenetre;
         ajouteligne(s);
     }
@@ -87,6 +92,8 @@ void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, 
     // About 20 bytes per number: one allocation for the whole table in the usual case.
     s.reserve(s.size() + n * (2 + o.avecA + o.avecS) * 20);
     const char sep = o.separateur;
+    // The next point of A and of S: each one's row is at least the row being written.
+    std::size_t suivantA = 0, suivantS = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t debut = s.size();
         const Point p = t.clsp[i];
@@ -95,17 +102,19 @@ void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, 
         ajoutetextevaleur(s, p.y);
         // Missing values become empty fields; empty fields at the end of the row are left out.
         std::size_t vides = 0;
-        auto colonne = [&](const Serie& serie) {
-            if (i < serie.taille()) {
+        auto colonne = [&](const Serie& serie, std::size_t& j) {
+            while (j < serie.taille() && serie.rang(j) < i)
+                ++j;
+            if (j < serie.taille() && serie.rang(j) == i) {
                 s.append(vides + 1, sep);
                 vides = 0;
-                ajoutetextevaleur(s, serie[i].y);
+                ajoutetextevaleur(s, serie[j++].y);
             } else {
                 ++vides;
             }
         };
-        if (o.avecA) colonne(t.clsa);
-        if (o.avecS) colonne(t.clss);
+        if (o.avecA) colonne(t.clsa, suivantA);
+        if (o.avecS) colonne(t.clss, suivantS);
         if (o.decimale != '.')
             for (std::size_t j = debut; j < s.size(); ++j)
                 if (s[j] == '.') s[j] = o.decimale;
@@ -117,4 +126,14 @@ std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes&
     std::string s;
     construittableau(s, t, o, e);
     return s;
+}
+
+void colonnesimport(const Tableau& t, const std::string& titreA, const std::string& titreS,
+                    Optionsexport& o, Entetes& e) {
+    o.avecA = !t.clsa.vide();
+    o.avecS = !t.clss.vide();
+    e.nomvoieA = titreA;
+    e.axedroit = titreA;
+    e.nomvoieS = titreS;
+    e.avecfonctionS = false;
 }

@@ -42,6 +42,33 @@ public:
     virtual Point point(std::size_t i) const = 0;
 };
 
+// Which row of its table each point of a series belongs to. A run gives every series in use one
+// point per tick, so a point's row is its index. An imported file's row may leave its last
+// fields empty: the series of those columns then hold fewer points than CLSP, and a point's row
+// is the index of the CLSP point read from the same file row. Holds nothing while every point's
+// row is its index, so runs and files without gaps pay nothing.
+class Rangs {
+public:
+    // The series' point `point` (the next one added) comes from row `rang`.
+    void ajoute(std::size_t point, std::size_t rang) {
+        if (liste.empty()) {
+            if (point == rang) return;
+            liste.reserve(point + 1);
+            for (std::size_t i = 0; i < point; ++i)
+                liste.push_back(i);
+        }
+        liste.push_back(rang);
+    }
+    // The row of point `point`.
+    std::size_t operator()(std::size_t point) const {
+        return point < liste.size() ? liste[point] : point;
+    }
+    void efface() { std::vector<std::size_t>().swap(liste); }
+
+private:
+    std::vector<std::size_t> liste;
+};
+
 // A series of points in insertion order. Stored in fixed-size blocks: appending never moves or
 // copies earlier points, and memory stays at 16 bytes per point plus one partly filled block.
 // Keeps the bounds of its points up to date as they are added.
@@ -54,6 +81,13 @@ public:
     static constexpr std::size_t taillebloc = std::size_t{1} << bitsbloc;
 
     void ajoute(double x, double y);
+    // The same for a point of table row `rang` (an imported file's row).
+    void ajoute(double x, double y, std::size_t rang) {
+        rangs.ajoute(taille(), rang);
+        ajoute(x, y);
+    }
+    // The table row of point `i`.
+    std::size_t rang(std::size_t i) const { return rangs(i); }
     std::size_t taille() const { return source ? source->taille() : n; }
     bool vide() const { return taille() == 0; }
     // A point of a series shown from elsewhere is a copy that holds until the next access to
@@ -70,14 +104,15 @@ public:
     // Whether the x of every point is at least the x of the point before it.
     bool xcroissant() const { return bornes.croissant; }
     void efface();
-    // Drops the series' own points and shows those of `s` instead, whose bounds are `b`. Adding
-    // a point afterwards first copies the shown points in.
-    void montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b);
+    // Drops the series' own points and shows those of `s` instead, whose bounds are `b` and whose
+    // table rows are `r`. Adding a point afterwards first copies the shown points in.
+    void montre(std::unique_ptr<const Sourcepoints> s, const Bornes& b, Rangs r = {});
 
 private:
     std::vector<std::unique_ptr<Point[]>> blocs;
     std::size_t n = 0;
     Bornes bornes;
+    Rangs rangs;
     std::unique_ptr<const Sourcepoints> source;
     mutable Point vu{};
 };
@@ -104,9 +139,10 @@ struct Entetes {
     std::string fenetre;     // the window title
     std::string titrepilote; // title of P's driver at the start of the run
     std::string nomvoieP, nomvoieA, nomvoieS;
-    std::string axegauche;   // title of the left axis (the P column in files)
-    std::string axedroit;    // title of the right-hand axis (the A column in files)
-    std::string chfonctionS; // S's expression at the moment of the export
+    std::string axegauche;     // title of the left axis (the P column in files)
+    std::string axedroit;      // title of the right-hand axis (the A column in files)
+    std::string chfonctionS;   // S's expression at the moment of the export
+    bool avecfonctionS = true; // the file form writes S's name "||" its expression (a run's)
 };
 
 struct Optionsexport {
@@ -118,11 +154,17 @@ struct Optionsexport {
 };
 
 // Appends the exported table to `sortie`: the title lines, then one row per point of CLSP with the
-// time, P's value and, for A and S in use, their values at the same index, each as a value text,
-// every '.' of a row turned into ',' when the decimal mark is ','. Rows end with CR LF. A series
-// shorter than CLSP gives an empty field (trailing empty fields are left out). Appends nothing at
-// all when CLSP is empty.
+// time, P's value and, for A and S in use, their values of the same table row (Serie::rang),
+// each as a value text, every '.' of a row turned into ',' when the decimal mark is ','. Rows
+// end with CR LF. A series with no point in a row gives an empty field (trailing empty fields
+// are left out). Appends nothing at all when CLSP is empty.
 void construittableau(std::string& sortie, const Tableau& tableau, const Optionsexport& options,
                       const Entetes& entetes);
 std::string texteexport(const Tableau& tableau, const Optionsexport& options,
                         const Entetes& entetes);
+
+// The columns and titles of an imported file's window: it has no devices of its own, so its
+// exports write each series that holds points, A titled with the right-hand axis title `titreA`
+// and S with `titreS` (the third chosen column's title), in both title forms.
+void colonnesimport(const Tableau& tableau, const std::string& titreA, const std::string& titreS,
+                    Optionsexport& options, Entetes& entetes);

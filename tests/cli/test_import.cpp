@@ -2,36 +2,22 @@
 // rows it names on standard error, and the exported files.
 #include "lance.h"
 
+#include "dossier.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include <unistd.h>
 
 namespace {
 
 class CliImport : public ::testing::Test {
 protected:
-    std::filesystem::path dossier;
-    void SetUp() override {
-        dossier = std::filesystem::temp_directory_path() /
-                  ("tavrilog-cli-import-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dossier);
-    }
-    void TearDown() override { std::filesystem::remove_all(dossier); }
+    const essai::Dossier temporaire;
+    const std::filesystem::path& dossier = temporaire.racine();
     std::string ecris(const std::string& nom, const std::string& contenu) {
-        const std::string chemin = (dossier / nom).string();
-        std::ofstream(chemin, std::ios::binary) << contenu;
-        return chemin;
+        return temporaire.ecris(nom, contenu);
     }
-    std::string lis(const std::string& nom) {
-        std::ifstream f(dossier / nom, std::ios::binary);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
+    std::string lis(const std::string& nom) { return temporaire.lis(nom); }
 };
 
 Resultat cli(const std::vector<std::string>& arguments) {
@@ -78,6 +64,42 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          "0\t1\n60\t2\n",
          ""},
         {"chosen columns", "t;a;b;c;d\n0;1;2;3;4\n", {"--columns", "5,3"}, 0, "0\t4\t2\n", ""},
+        {"comment lines and a preamble",
+         "; logic analyser\nSample rate,1 MHz\nTime,D0\n0,1\n# pause\n1e-6,0\n",
+         {},
+         0,
+         "0\t1\n1E-6\t0\n",
+         ""},
+        {"titles in a comment line, blank-separated columns",
+         "# temps  a\n0.0e+00 1.5e+00\n1.0e+00 2.5e+00\n",
+         {},
+         0,
+         "0\t1.5\n1\t2.5\n",
+         ""},
+        {"a free title over the titles and the units",
+         "Essai 5\nTemps;U\ns;V\n0;1,5\n",
+         {},
+         0,
+         "0\t1.5\n",
+         ""},
+        {"times of day alone, across midnight",
+         "23:59:59.5 1\n00:00:00.25 2\n",
+         {},
+         0,
+         "0\t1\n0.75\t2\n",
+         ""},
+        {"dates of spreadsheets, and a month-first one named",
+         "Date;U\n2026/12/16 10:00:00;1\n16.12.2026 10:01;2\n12/16/2026 10:02;3\n",
+         {},
+         0,
+         "0\t1\n60\t2\n",
+         "F:4: date 12/16/2026 10:02: month-first dates are not read\n"},
+        {"a row whose last field is empty keeps the later values in their rows",
+         "t,a,b\n0,1,10\n1,2,\n2,3,50\n3,4,0\n",
+         {},
+         0,
+         "0\t1\t10\n1\t2\n2\t3\t50\n3\t4\t0\n",
+         ""},
         {"no row", "t;a\n", {}, 1, "", "F: no row read\n"},
         {"only bad rows",
          "x\n10;\n",
@@ -118,6 +140,18 @@ TEST_F(CliImport, ExportsAsTheWindowSavesThem) {
     r = cli({"import", chemin, "--tab", (dossier / "out.tab").string(), "--columns", "3"});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(lis("out.tab"), "||t(s) \tCourant (A)\tFrepere\r\n0\t2\r\n1\t3\r\n\r\n");
+
+    // Titles from a comment line over the data.
+    const std::string commentee = ecris("numpy.txt", "# temps  a\n0.0e+00 1.5e+00\n1 2.5\n");
+    r = cli({"import", commentee, "--csv", (dossier / "numpy.csv").string()});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(lis("numpy.csv"), "||t(s) ,a,Frepere\r\n0,1.5\r\n1,2.5\r\n\r\n");
+
+    // Every column that holds points, in its rows, titled with the file's titles.
+    const std::string trous = ecris("trous.csv", "t;a;b;c\n0;1;2;3\n1;2;;\n2;3;4\n");
+    r = cli({"import", trous, "--csv", (dossier / "trous-out.csv").string()});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(lis("trous-out.csv"), "||t(s) ,a,b,c,Frepere\r\n0,1,2,3\r\n1,2\r\n2,3,4\r\n\r\n");
 }
 
 TEST_F(CliImport, UsageErrorsAndUnreadableFiles) {

@@ -250,11 +250,13 @@ private slots:
         QCOMPARE(points(f->CLSS), (QList<QPointF>{{0, 3}, {1, 4}}));
         QVERIFY(messages.isEmpty());
 
-        // Clipboard: A in use and S not decide the columns; decimal commas.
+        // Clipboard: an imported file's window writes every column that holds points, whatever
+        // the devices in use, titled with the file's titles; decimal commas.
         A.utilise = true;
         f->findChild<QAction*>("mrep_copietitretabvirg")->trigger();
-        QCOMPARE(QApplication::clipboard()->text(),
-                 QString("Frepere\r\nt(s) \t\t\r\n0\t1,5\t2\r\n1\t2,5\t3\r\n2\t3,5\t4\r\n"));
+        QCOMPARE(
+            QApplication::clipboard()->text(),
+            QString("Frepere\r\nt(s) \t\tU2\tU3\r\n0\t1,5\t2\t3\r\n1\t2,5\t3\t4\r\n2\t3,5\t4\r\n"));
 
         // A title box answered through the seam becomes the left column's title.
         ui::crochets().saisie = [](const QString&, const QString&, const QString&) {
@@ -272,20 +274,22 @@ private slots:
         QCOMPARE(vu.filtre, QString("Fichier CSV|*.csv"));
         QCOMPARE(vu.extension, QString("csv"));
         QCOMPARE(lis(choisi),
-                 QByteArray("||t(s) ,tension,U2,Frepere\r\n0,1.5,2\r\n1,2.5,3\r\n2,3.5,4\r\n\r\n"));
+                 QByteArray("||t(s) ,tension,U2,U3,Frepere\r\n0,1.5,2,3\r\n1,2.5,3,4\r\n"
+                            "2,3.5,4\r\n\r\n"));
 
         // Without titles for every save command, and the file opens again with the same points.
         f->findChild<QAction*>("mrep_regcsvsanstitres")->trigger();
         choisi = dossier.filePath("sortie2.csv");
         f->findChild<QAction*>("mrep_regpvv")->trigger();
         QCOMPARE(vu.filtre, QString("Fichier texte ;,|*.csv"));
-        QCOMPARE(lis(choisi), QByteArray("0;1,5;2\r\n1;2,5;3\r\n2;3,5;4\r\n\r\n"));
+        QCOMPARE(lis(choisi), QByteArray("0;1,5;2;3\r\n1;2,5;3;4\r\n2;3,5;4\r\n\r\n"));
         std::unique_ptr<TFrepere> ancien(fenetre.release());
         TFrepere* g = importe(lis(choisi));
         QVERIFY(g != ancien.get());
         QCOMPARE(Frepere, g);
         QCOMPARE(points(g->CLSP), points(ancien->CLSP));
         QCOMPARE(points(g->CLSA), points(ancien->CLSA));
+        QCOMPARE(points(g->CLSS), points(ancien->CLSS));
         QCOMPARE(g->Chart1->xAxis->label(), QString("axe x"));
 
         // A cancelled chooser writes nothing.
@@ -444,6 +448,50 @@ private slots:
         // checked/enabled pairs for a, b, c, "Colonne 5"
         QCOMPARE(vu, (QStringList{"11111100", "01111101", "00111111"}));
         QCOMPARE(choix, (std::vector<std::size_t>{3, 4, 5}));
+    }
+
+    // A row whose last field is empty: every export keeps each value in its row, and a file
+    // saved by each save command, titles included, reopens with the same points and no question
+    // about columns.
+    void importWithGapsExportsEveryColumnInItsRowsAndReopens() {
+        int questions = 0;
+        ui::crochets().colonnes = [&](const QStringList&, std::vector<std::size_t>&) {
+            ++questions;
+            return true;
+        };
+        TFrepere* f = importe("t;a;b;c\n0;1;2;3\n1;2;3;\n2;3;;\n3;4;5;6\n");
+        QCOMPARE(f->CLSA->dataCount(), 3);
+        QCOMPARE(f->CLSS->dataCount(), 2);
+        f->findChild<QAction*>("mrep_copietitretabpoint")->trigger();
+        QCOMPARE(
+            QApplication::clipboard()->text(),
+            QString("Frepere\r\nt(s) \t\tb\tc\r\n0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"));
+        f->findChild<QAction*>("mrep_copietabvirg")->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"));
+        const struct {
+            const char* action;
+            const char* fichier;
+            const char* rangs;
+        } sauvegardes[] = {
+            {"mrep_regcsv", "s1.csv", "0,1,2,3\r\n1,2,3\r\n2,3\r\n3,4,5,6\r\n"},
+            {"mrep_regpvv", "s2.csv", "0;1;2;3\r\n1;2;3\r\n2;3\r\n3;4;5;6\r\n"},
+            {"mrep_regtabpoint", "s3.tab", "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"},
+            {"mrep_regtabvirg", "s4.tab", "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"},
+        };
+        std::unique_ptr<TFrepere> original(fenetre.release());
+        for (const auto& s : sauvegardes) {
+            choisi = dossier.filePath(s.fichier);
+            original->findChild<QAction*>(s.action)->trigger();
+            const QByteArray texte = lis(choisi);
+            QVERIFY2(texte.endsWith(QByteArray(s.rangs) + "\r\n"), s.action);
+            TFrepere* g = importe(texte);
+            QCOMPARE(points(g->CLSP), points(original->CLSP));
+            QCOMPARE(points(g->CLSA), points(original->CLSA));
+            QCOMPARE(points(g->CLSS), points(original->CLSS));
+        }
+        QCOMPARE(questions, 0);
+        QCOMPARE(messages, QStringList());
     }
 
     void engendrerRuleAndMessages() {
