@@ -6,6 +6,7 @@
 #include "nombres.h"
 #include "tableau.h"
 #include "ufichiers.h"
+#include "ulangue.h"
 #include "uvariables.h"
 
 #include <optional>
@@ -98,7 +99,7 @@ int commandeimport(const std::vector<std::string>& arguments) {
     try {
         options = litoptions(arguments);
     } catch (const std::exception& e) {
-        erreur("tavrilog-cli import: " + std::string(e.what()) + "\n\n" + aide);
+        erreur("tavrilog-cli import: " + texteerreur(e) + "\n\n" + aide);
         return 2;
     }
 
@@ -108,18 +109,19 @@ int commandeimport(const std::vector<std::string>& arguments) {
     try {
         lecteur.emplace(Lecteurdonnees::defichier(nom));
         lecteur->quandsaute([&](const Rangsaute& r) {
-            erreur(nom + ":" + std::to_string(r.ligne) + ": " + r.message + "\n");
+            erreur(nom + ":" + std::to_string(r.ligne) + ": " +
+                   textemessage(r.code, r.arguments, r.message) + "\n");
         });
         lecteur->entete();
     } catch (const std::exception& e) {
-        erreur(nom + ": " + e.what() + "\n");
+        erreur(nom + ": " + texteerreur(e) + "\n");
         return 1;
     }
     if (!options.colonnes.empty()) {
         try {
             lecteur->choisitcolonnes(options.colonnes);
         } catch (const std::invalid_argument& e) {
-            erreur(nom + ": " + e.what() + "\n");
+            erreur(nom + ": " + texteerreur(e) + "\n");
             return 2;
         }
     }
@@ -127,10 +129,10 @@ int commandeimport(const std::vector<std::string>& arguments) {
         lecteur->litout(tableau);
     } catch (const std::exception& e) {
         // The rows read before a read error are kept.
-        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + e.what() + "\n");
+        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + texteerreur(e) + "\n");
     }
     if (lecteur->bilan().rangs == 0) {
-        erreur(nom + ": no row read\n");
+        erreur(nom + ": " + tl("import_aucunrang") + "\n");
         return 1;
     }
 
@@ -162,7 +164,7 @@ int commandeimport(const std::vector<std::string>& arguments) {
         texte += "\r\n";
         ecrisfichier(chemin, texte);
     } catch (const std::exception& e) {
-        erreur("tavrilog-cli import: " + std::string(e.what()) + "\n");
+        erreur("tavrilog-cli import: " + texteerreur(e) + "\n");
         return 1;
     }
     return 0;

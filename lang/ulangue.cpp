@@ -178,6 +178,16 @@ constexpr auto defauts = std::to_array<Defaut>({
      "de plus de 0 s et d'au plus 2147483 s"},
     // a driver's raw value that is not a number, met by an expression that uses it
     {"pilote_nonnombre", "Le pilote a répondu une valeur qui n'est pas un nombre"},
+    // the data files' messages: %1 the start of a line too long; %1 a date; %1 a column chosen,
+    // %2 the file's columns; then a file where no row could be read
+    {"ligne_troplongue", "« %1 » : une ligne de plus de 1 Mio"},
+    {"date_moisdabord", "date %1 : les dates écrites le mois d'abord ne sont pas lues"},
+    {"date_invalide", "« %1 » n'est pas une date valable"},
+    {"colonnes_nombre", "choisissez d'une à trois colonnes"},
+    {"colonnes_absente",
+     "pas de colonne de valeurs %1 (le fichier a %2 colonnes, le temps d'abord)"},
+    {"colonnes_double", "colonne %1 choisie deux fois"},
+    {"import_aucunrang", "aucune ligne lue"},
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
@@ -218,6 +228,16 @@ std::string textemessage(std::string_view code, const std::vector<std::string>& 
         }
     }
     return texte;
+}
+
+std::string textemessage(const std::string& code, const std::vector<std::string>& arguments,
+                         const std::string& texte) {
+    if (code.empty()) return texte;
+    try {
+        return textemessage(std::string_view(code), arguments);
+    } catch (const std::out_of_range&) {
+        return texte; // a code without a text
+    }
 }
 
 std::string texteerreur(const std::exception& e) {

@@ -16,6 +16,10 @@ std::string textemessage(std::string_view code, const std::vector<std::string>& 
 // What a user reads of an error: a core message (erreurmessage.h) in the current language,
 // anything else as its what().
 std::string texteerreur(const std::exception& e);
+// The same for a message held as its code, arguments and English text (a data row skipped): the
+// text of `code` when there is one, else `texte` as it stands.
+std::string textemessage(const std::string& code, const std::vector<std::string>& arguments,
+                         const std::string& texte);
 // Replaces the text of a key (an unknown key is ignored).
 void fixetexte(std::string_view cle, std::string valeur);
 // The 82 keys, in the order of their tables.

@@ -61,7 +61,8 @@ QCPScatterStyle marque(int serie) {
 // After an import that skipped rows: the first one's message, then the file, its line and how
 // many rows were skipped.
 void signalesautes(QWidget* fenetre, const std::string& chemin, const Bilandonnees& bilan) {
-    ui::avis(fenetre, qtexte(bilan.premier.message),
+    const Rangsaute& r = bilan.premier;
+    ui::avis(fenetre, qtexte(textemessage(r.code, r.arguments, r.message)),
              qtexte(tl("lignessautees"))
                  .arg(qtexte(chemin), QString::number(bilan.premier.ligne),
                       QString::number(bilan.sautes)));

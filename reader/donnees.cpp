@@ -1,6 +1,7 @@
 #include "donnees.h"
 
 #include "caracteres.h"
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "valeurs.h"
 
@@ -127,9 +128,10 @@ constexpr std::size_t octetstetemax = std::size_t{64} << 10;
 
 } // namespace
 
-// The message for a line too long to read, quoting its start.
-static std::string messagelongue(std::string_view debut) {
-    return "\"" + cite(debut) + "\": a line longer than 1 MiB";
+// Skips a line too long to read, quoting its start.
+void Lecteurdonnees::sautelongue(std::string_view debut) {
+    const std::string texte = cite(debut);
+    saute(debut, "\"" + texte + "\": a line longer than 1 MiB", "ligne_troplongue", {texte});
 }
 
 bool Lecteurdonnees::commentaire(std::string_view l) const {
@@ -235,7 +237,7 @@ void Lecteurdonnees::entete() {
         }
         if (lignes.troplongue()) {
             ++numeroligne;
-            saute(l, messagelongue(l));
+            sautelongue(l);
             lignes.passe();
             continue;
         }
@@ -276,16 +278,19 @@ void Lecteurdonnees::entete() {
 void Lecteurdonnees::choisitcolonnes(const std::vector<std::size_t>& colonnes) {
     entete();
     if (commence) throw std::logic_error("columns chosen after the first row");
+    using Erreur = Erreurcodee<std::invalid_argument>;
     if (colonnes.empty() || colonnes.size() > 3)
-        throw std::invalid_argument("choose one to three columns");
+        throw Erreur("colonnes_nombre", {}, "choose one to three columns");
     for (std::size_t i = 0; i < colonnes.size(); ++i) {
-        const std::size_t c = colonnes[i];
-        if (c < 2 || c > nbcolonnes())
-            throw std::invalid_argument("no value column " + std::to_string(c) + " (the file has " +
-                                        std::to_string(nbcolonnes()) + " columns, time first)");
-        if (std::find(colonnes.begin(), colonnes.begin() + static_cast<long>(i), c) !=
+        const std::string c = std::to_string(colonnes[i]);
+        if (colonnes[i] < 2 || colonnes[i] > nbcolonnes()) {
+            const std::string n = std::to_string(nbcolonnes());
+            throw Erreur("colonnes_absente", {c, n},
+                         "no value column " + c + " (the file has " + n + " columns, time first)");
+        }
+        if (std::find(colonnes.begin(), colonnes.begin() + static_cast<long>(i), colonnes[i]) !=
             colonnes.begin() + static_cast<long>(i))
-            throw std::invalid_argument("column " + std::to_string(c) + " chosen twice");
+            throw Erreur("colonnes_double", {c}, "column " + c + " chosen twice");
     }
     choix = colonnes;
     maxcolonne = *std::max_element(choix.begin(), choix.end());
@@ -302,10 +307,11 @@ std::string Lecteurdonnees::titreabscisse(std::string_view depuis) const {
     return t += textorigine;
 }
 
-void Lecteurdonnees::saute(std::string_view l, std::string message) {
+void Lecteurdonnees::saute(std::string_view l, std::string message, std::string code,
+                           std::vector<std::string> arguments) {
     if (rangvide(l)) return;
     ++compte.sautes;
-    Rangsaute r{numeroligne, std::move(message)};
+    Rangsaute r{numeroligne, std::move(message), std::move(code), std::move(arguments)};
     if (compte.sautes == 1) compte.premier = r;
     if (signale) signale(r);
 }
@@ -362,9 +368,11 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
             if (!champinstant(champ[0], instant) || instant.heure != debut.heure) {
                 const std::string date(cite(sanscontroles(champ[0])));
                 if (moispremier(champ[0]))
-                    throw std::invalid_argument("date " + date +
-                                                ": month-first dates are not read");
-                throw std::invalid_argument("\"" + date + "\" is an invalid date");
+                    throw Erreurcodee<std::invalid_argument>(
+                        "date_moisdabord", {date},
+                        "date " + date + ": month-first dates are not read");
+                throw Erreurcodee<std::invalid_argument>("date_invalide", {date},
+                                                         "\"" + date + "\" is an invalid date");
             }
             if (instant.heure) {
                 // Times of day count on across midnight: one more than 12 h below the
@@ -387,7 +395,10 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
             ++nb;
         }
     } catch (const std::invalid_argument& e) {
-        saute(l, e.what());
+        if (const auto* m = dynamic_cast<const Messagecode*>(&e))
+            saute(l, e.what(), m->code(), m->arguments());
+        else
+            saute(l, e.what());
         return;
     }
     puits.rang(x, y, avec, nb);
@@ -429,7 +440,7 @@ bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
     while (lignes.regarde(l)) {
         ++numeroligne;
         if (lignes.troplongue())
-            saute(l, messagelongue(l));
+            sautelongue(l);
         else
             rang(puits, l);
         lignes.passe();

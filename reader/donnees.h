@@ -27,6 +27,10 @@
 struct Rangsaute {
     std::size_t ligne = 0; // line number in the file, from 1
     std::string message;   // "\"abc\" is an invalid float"
+    // The message's code and arguments (erreurmessage.h) when the windows and the companion word
+    // it in the interface's language; empty for a message shown as it stands.
+    std::string code;
+    std::vector<std::string> arguments;
 };
 
 // What an import left out, for the message after it.
@@ -156,7 +160,9 @@ private:
     bool rangrapide(Puitsdonnees& puits, std::string_view l);
     // The rows the whole text holds, from the lengths of those read so far.
     std::size_t rangsprevus() const;
-    void saute(std::string_view l, std::string message);
+    void saute(std::string_view l, std::string message, std::string code = {},
+               std::vector<std::string> arguments = {});
+    void sautelongue(std::string_view debut);
 
     Lignesfichier lignes;
     std::size_t numeroligne = 0;

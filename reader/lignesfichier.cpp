@@ -29,8 +29,7 @@ Lignesfichier Lignesfichier::defichier(const std::string& chemin, std::size_t mo
     Lignesfichier lignes{std::string()};
     // "e": close-on-exec, so that a driver starting a program does not hand it the file.
     lignes.fichier.reset(std::fopen(chemin.c_str(), "rbe"));
-    if (!lignes.fichier)
-        throw std::runtime_error(messagesysteme("Cannot open file", chemin, errno));
+    if (!lignes.fichier) throw erreurfichier(Operation::ouvrir, chemin, errno);
     struct stat etat {};
     if (::fstat(fileno(lignes.fichier.get()), &etat) == 0 && S_ISREG(etat.st_mode))
         lignes.taille = static_cast<std::size_t>(etat.st_size);
@@ -59,7 +58,7 @@ void Lignesfichier::lisplus() {
         fichier.reset();
         if (erreur) {
             position = tampon.size();
-            throw std::runtime_error(messagesysteme("Cannot read file", chemin, numero));
+            throw erreurfichier(Operation::lire, chemin, numero);
         }
     }
     if (consommes + tampon.size() > taille) taille = consommes + tampon.size();

@@ -13,6 +13,7 @@ packages=(
   qt6-svg-dev qt6-translations-l10n
   libsigrok-dev
   xvfb xauth xdotool python3
+  python3-pandas # the peer of the import benchmark (bench_repere)
   clang-format locales x11-utils
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts libglib2.0-bin shared-mime-info

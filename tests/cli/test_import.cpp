@@ -20,7 +20,10 @@ protected:
     std::string lis(const std::string& nom) { return temporaire.lis(nom); }
 };
 
-Resultat cli(const std::vector<std::string>& arguments) {
+// The companion with the English language file, whose messages the cases below expect (the
+// built-in French ones are checked with the other commands).
+Resultat cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--lang", TAVRI_SOURCE "/HTML/tavrilog_en.lng"});
     return lance(TAVRILOG_CLI, arguments);
 }
 
