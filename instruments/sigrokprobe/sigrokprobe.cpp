@@ -254,8 +254,15 @@ sr_dev_driver* pilotenomme(Travail& t, const std::string& nom) {
 std::string description(const sr_dev_inst* sdi) {
     std::string d;
     for (const char* s : {sr_dev_inst_vendor_get(sdi), sr_dev_inst_model_get(sdi)})
-        if (s && *s) d += (d.empty() ? "" : " ") + std::string(s);
-    if (const char* c = sr_dev_inst_connid_get(sdi); c && *c) d += " (" + std::string(c) + ")";
+        if (s && *s) {
+            if (!d.empty()) d += ' ';
+            d += s;
+        }
+    if (const char* c = sr_dev_inst_connid_get(sdi); c && *c) {
+        d += " (";
+        d += c;
+        d += ')';
+    }
     return d;
 }
 
