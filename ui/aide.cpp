@@ -10,11 +10,14 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QPointer>
+#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -75,9 +78,26 @@ void Fenetreaide::montre(const QString& chemin) {
     else
         navigateur->setSource(page, QTextDocument::HtmlResource);
     metstextes();
+    if (!place) {
+        place = true;
+        if (const QWidget* active = QApplication::activeWindow(); active && active != this)
+            placesous(active);
+    }
     show();
     raise();
     activateWindow();
+}
+
+void Fenetreaide::placesous(const QWidget* fenetre) {
+    const QScreen* ecran = fenetre->screen();
+    if (!ecran) return;
+    const QRect dispo = ecran->availableGeometry();
+    const QRect cadre = fenetre->frameGeometry();
+    const int x =
+        std::clamp(cadre.left(), dispo.left(), std::max(dispo.left(), dispo.right() - width()));
+    const int y = std::clamp(cadre.bottom() + 1, dispo.top(),
+                             std::max(dispo.top(), dispo.bottom() - height()));
+    move(x, y);
 }
 
 void Fenetreaide::suis(const QUrl& lien) {

@@ -26,6 +26,10 @@ public:
 
 private:
     void metstextes();
+    // The first time the window shows: just below `fenetre` (the window help was asked from),
+    // within the screen, so that it does not cover that window's menus.
+    void placesous(const QWidget* fenetre);
+    bool place = false;
 };
 
 // The one help window of the program, created at the first call; null before it.
