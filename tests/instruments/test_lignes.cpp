@@ -14,8 +14,16 @@ using namespace serie;
 
 std::string montre(const std::vector<Champ>& champs) {
     std::string s;
-    for (const Champ& c : champs)
-        s += (s.empty() ? "" : "|") + (c.vide ? "-" : c.etiquette + "=" + textevaleur(c.valeur));
+    for (const Champ& c : champs) {
+        if (!s.empty()) s += '|';
+        if (c.vide) {
+            s += '-';
+        } else {
+            s += c.etiquette;
+            s += '=';
+            s += textevaleur(c.valeur);
+        }
+    }
     return s;
 }
 
@@ -73,8 +81,12 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     };
     const auto noms = [&] {
         std::string s;
-        for (const Voie& v : voies)
-            s += (s.empty() ? "" : "|") + v.nom + "=" + textevaleur(v.valeur);
+        for (const Voie& v : voies) {
+            if (!s.empty()) s += '|';
+            s += v.nom;
+            s += '=';
+            s += textevaleur(v.valeur);
+        }
         return s;
     };
     ligne("temp:21.5,hum:40");
