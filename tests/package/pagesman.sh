@@ -37,9 +37,12 @@ done <<<"$commandesman"
 
 # The options of every command's --help (and of the general one).
 optionsaide="$(
-  for c in $commandes; do
-    "$cli" "$c" --help || echo "FAILED: $cli $c --help" >&2
-  done | grep -o -- '--[a-z][a-z-]*' | sort -u
+  {
+    echo "$aide"
+    for c in $commandes; do
+      "$cli" "$c" --help || echo "FAILED: $cli $c --help" >&2
+    done
+  } | grep -o -- '--[a-z][a-z-]*' | sort -u
 )"
 [ -n "$optionsaide" ] || echec "no option found in the commands' --help"
 while read -r o; do
