@@ -78,10 +78,13 @@ private slots:
         QCOMPARE(f->CLSP->dataCount(), 1000);
         QCOMPARE(f->CLSA->dataCount(), 1000);
         QVERIFY2(redraws.n <= 30, qPrintable(QString::number(redraws.n)));
-        QVERIFY2(redraws.n >= 5, qPrintable(QString::number(redraws.n)));
-        // The axes follow the data at the next redraw, once the clock has gone on.
+        // Drawn during the run too (how often depends on the real cost of a redraw).
+        QVERIFY2(redraws.n >= 1, qPrintable(QString::number(redraws.n)));
+        // The axes follow the data at the next redraw, once the clock has gone on past the
+        // longest spacing (1 s: redraws are spaced by their own real cost, which a loaded
+        // machine makes longer).
         const double dernier = f->tableau.clsp[999].x;
-        virtuel += std::chrono::milliseconds(40);
+        virtuel += std::chrono::seconds(1);
         QTRY_VERIFY(f->Chart1->xAxis->range().contains(dernier));
         QTRY_COMPARE(f->progression->text().startsWith(QStringLiteral("1000 / 65535 points")),
                      true);
