@@ -17,6 +17,13 @@ file(RELATIVE_PATH TAVRI_BIN_VERS_DONNEES ${CMAKE_INSTALL_FULL_BINDIR}
 # Everything installed without a component of its own belongs to the main package.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programme)
 
+# What the scripts build without the test suite: every driver library (tavri_pilotes, with which
+# scripts/run.sh builds the program) and everything installed (tavri_livrables: the programs, the
+# drivers, the man pages..., for the installation tests of scripts/check.sh).
+add_custom_target(tavri_pilotes)
+add_custom_target(tavri_livrables)
+add_dependencies(tavri_livrables tavri_pilotes)
+
 # tavri_installe_pilote(target [COMPONENT name])
 # Installs a driver library (a MODULE target) into the drivers folder. By default it goes to the
 # "instruments" component, the second package, which the main package only recommends: a driver
@@ -29,6 +36,7 @@ function(tavri_installe_pilote target)
   endif()
   install(TARGETS ${target} LIBRARY DESTINATION ${TAVRI_DOSSIER_PILOTES}
           COMPONENT ${ARG_COMPONENT})
+  add_dependencies(tavri_pilotes ${target})
   # Every package carries its own copyright, changelog and lintian overrides: packaging/ installs
   # them for each component named here.
   set_property(GLOBAL APPEND PROPERTY tavri_composants_pilotes ${ARG_COMPONENT})

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The full check, longer than the test command: the formatting of the project's own C and C++
 # files against .clang-format, the test command itself, then a Release build in build-check/ with
-# the benchmarks too (warnings as errors, installed to /usr, as the packages are; scripts/package.sh
-# packs its own hardened build) with a check of its installed tree, its man pages and its MIME
-# type, then the whole test suite built with AddressSanitizer and
+# the benchmarks too, but not the test suite (warnings as errors, installed to /usr, as the
+# packages are; scripts/package.sh packs its own hardened build) with a check of its installed
+# tree, its man pages and its MIME type, then the whole test suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/, then every fuzz target for a bounded time
 # (FUZZ_SECONDS each, 60 by default). Leaks fail every test, the end-to-end test of the real
 # program on an X server included. Every stage runs; the script fails when any stage failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/commun.sh
 
 secondes="${FUZZ_SECONDS:-60}"
 echecs=()
@@ -27,17 +28,21 @@ etape() {
   fi
 }
 
-# A Release build of everything, the benchmarks included (they are off by default and would
-# otherwise never be compiled here). GCC at -O3 warns where -O2 does not.
+# A Release build of what is installed (tavri_livrables) and of the benchmarks (tavri_benchmarks:
+# they are off by default and would otherwise never be compiled here), for the installation tests,
+# which are the only ones run from it: the test suite itself is built and run by the test command
+# and the sanitizer build. GCC at -O3 warns where -O2 does not.
 construitrelease() {
   cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DTAVRI_WERROR=ON -DTAVRI_BENCH=ON >/dev/null && cmake --build build-check -j2 &&
+    -DTAVRI_WERROR=ON -DTAVRI_BENCH=ON "${lanceur[@]}" >/dev/null &&
+    cmake --build build-check -j"$coeurs" --target tavri_livrables tavri_benchmarks &&
     (cd build-check && ctest --output-on-failure -R '^installation_')
 }
 
 construitsanitizers() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRI_SANITIZE=ON \
-    -DTAVRI_WERROR=ON -DTAVRI_BENCH=OFF >/dev/null && cmake --build build-asan -j2
+    -DTAVRI_WERROR=ON -DTAVRI_BENCH=OFF "${lanceur[@]}" >/dev/null &&
+    cmake --build build-asan -j"$coeurs"
 }
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -63,7 +68,7 @@ FIN
   (cd build-asan &&
     export LSAN_OPTIONS=suppressions="$PWD/lsan.supp" &&
     ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
-      ctest --output-on-failure -j2 -E '^e2e_' &&
+      ctest --output-on-failure -j"$coeurs" -E '^e2e_' &&
     ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 ctest --output-on-failure -R '^e2e_')
 }
 

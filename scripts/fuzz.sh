@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine="$(pwd -P)"
+. scripts/commun.sh
 
 borne=(-runs=1000000)
 cibles=()
@@ -27,8 +28,9 @@ if [ ${#cibles[@]} -eq 0 ]; then
 fi
 
 construction="$racine/build-fuzz"
-CC=clang CXX=clang++ cmake -S fuzz -B "$construction" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$construction" -j2 >/dev/null
+CC=clang CXX=clang++ cmake -S fuzz -B "$construction" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${lanceur[@]}" >/dev/null
+cmake --build "$construction" -j"$coeurs" >/dev/null
 
 # A small quarantine keeps the memory of the file readers' targets small and their pace up.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16}"

@@ -32,10 +32,7 @@ cflags="$(sansg "$(dpkg-buildflags --get CFLAGS)") $cppflags"
 cxxflags="$(sansg "$(dpkg-buildflags --get CXXFLAGS)") $cppflags"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
-lanceur=()
-if command -v ccache >/dev/null; then
-  lanceur=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+. scripts/commun.sh
 
 rm -rf build-release
 journal="$(mktemp)"
@@ -52,7 +49,7 @@ cmake -S . -B build-release -G Ninja --no-warn-unused-cli \
   exit 1
 }
 mv "$journal" build-release/configure.log
-cmake --build build-release -j2
+cmake --build build-release -j"$coeurs"
 (cd build-release && cpack -G DEB >cpack.log 2>&1) || {
   cat build-release/cpack.log
   exit 1

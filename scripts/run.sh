@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tavrilog with the sample driver pcprobe.so bound to
+# Installs what is missing, builds the program and the drivers (not the test suite), and starts Tavrilog with the sample driver pcprobe.so bound to
 # the three measuring devices, so that live values show in the main window's title at once.
 # Further arguments (.cfg and .lng files) are passed on to the program after the demo settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 racine="$(pwd -P)"
 scripts/setup.sh
-scripts/build.sh
+scripts/build.sh tavrilog tavri_pilotes
 
 programme="$racine/build/bin/tavrilog"
 pilote="$racine/build/bin/pcprobe.so"
