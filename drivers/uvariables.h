@@ -1,10 +1,9 @@
 // The shared measurement state: six driver slots and the timing settings, one instance each,
-// read and written directly by the windows, the dialogs and the settings file. Also the small
-// helpers that every text file of the program uses.
+// read and written directly by the windows, the dialogs and the settings file, and the name of
+// the system family with the driver file filter that follows from it.
 #pragma once
 
 #include "pilote.h"
-#include "ufichiers.h"
 
 #include <array>
 #include <string>
@@ -62,8 +61,6 @@ Tpilote& materiel();
 
 // Puts every slot and setting back to its initial value (libraries already loaded stay loaded).
 void reinitialisevariables();
-
-// avantsep and apressep, the key/value split of every text file, are in ufichiers.h.
 
 // Name of the system family; its first letter chooses the driver file filter.
 std::string nomsysteme();

@@ -1,4 +1,5 @@
 #include "uconfig.h"
+#include "ufichiers.h"
 #include "upilotes.h"
 #include "uvariables.h"
 
