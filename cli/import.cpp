@@ -150,19 +150,17 @@ int commandeimport(const std::vector<std::string>& arguments) {
         return 0;
     }
     // The titles a measurement window holds after the import, as its save command writes them.
-    Entetes entetes;
-    entetes.fenetre = "Frepere";
-    entetes.axegauche = lecteur->atitres() ? lecteur->titregauche() : "axe gauche";
-    colonnesimport(tableau, lecteur->atitres() ? lecteur->titredroit() : "axe droit",
+    Entetes entetes = entetesdepart();
+    if (lecteur->atitres()) entetes.axegauche = lecteur->titregauche();
+    colonnesimport(tableau,
+                   lecteur->atitres() ? lecteur->titredroit() : std::string(titresdepart::droit),
                    lecteur->titresupplementaire(), export_, entetes);
     export_.separateur = options.csv.empty() ? '\t' : ',';
     export_.decimale = '.';
     export_.titres = Formetitres::fichier;
     const std::string& chemin = options.csv.empty() ? options.tab : options.csv;
     try {
-        std::string texte = texteexport(tableau, export_, entetes);
-        texte += "\r\n";
-        ecrisfichier(chemin, texte);
+        ecrisexport(chemin, tableau, export_, entetes);
     } catch (const std::exception& e) {
         erreur("tavrilog-cli import: " + texteerreur(e) + "\n");
         return 1;

@@ -8,7 +8,6 @@
 #include "progression.h"
 #include "tableau.h"
 #include "uconfig.h"
-#include "ufichiers.h"
 #include "ulangue.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -95,10 +94,7 @@ Options litoptions(const std::vector<std::string>& tous) {
 
 // The title texts a new measurement window holds after the start of a run.
 Entetes entetesdecourse() {
-    Entetes e;
-    e.fenetre = "Frepere";
-    e.axegauche = "axe gauche";
-    e.axedroit = "axe droit";
+    Entetes e = entetesdepart();
     entetesdecourse(e);
     return e;
 }
@@ -114,10 +110,7 @@ void sauve(const std::string& chemin, char separateur, const Tableau& tableau,
     options.avecS = S.utilise;
     Entetes e = entetes;
     e.chfonctionS = S.chfonction;
-    std::string texte = texteexport(tableau, options, e);
-    if (texte.empty()) return;
-    texte += "\r\n";
-    ecrisfichier(chemin, texte);
+    ecrisexport(chemin, tableau, options, e);
 }
 
 // The progress line of a run, as its window shows it below the chart, on standard error.

@@ -14,7 +14,6 @@
 #include "seams.h"
 #include "textes.h"
 #include "tracefichier.h"
-#include "ufichiers.h"
 #include "ulangue.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -543,11 +542,9 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     if (chemin.isEmpty()) return;
     dernierfichier = chemin;
     Entetes e = entetes();
-    std::string s = texteexport(
-        tableau, optionsexport(avectitres ? Formetitres::fichier : Formetitres::aucune, e), e);
-    if (s.empty()) return;
-    s += "\r\n";
-    ecrisfichier(ui::cheminsysteme(chemin), s);
+    const Optionsexport o =
+        optionsexport(avectitres ? Formetitres::fichier : Formetitres::aucune, e);
+    if (!ecrisexport(ui::cheminsysteme(chemin), tableau, o, e)) return;
     sauvegarde.ecrits = tableau.clsp.taille();
 }
 

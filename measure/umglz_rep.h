@@ -128,7 +128,8 @@ protected:
 
 private:
     struct Titres {
-        std::string fenetre = "Frepere", axex = "axe x", gauche = "axe gauche", droit = "axe droit";
+        std::string fenetre{titresdepart::fenetre}, axex{titresdepart::axex},
+            gauche{titresdepart::gauche}, droit{titresdepart::droit};
         bool droitvisible = false;
     } titres;
 

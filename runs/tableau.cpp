@@ -1,6 +1,7 @@
 #include "tableau.h"
 
 #include "nombres.h"
+#include "ufichiers.h"
 
 #include <cstdint>
 
@@ -126,6 +127,23 @@ std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes&
     std::string s;
     construittableau(s, t, o, e);
     return s;
+}
+
+bool ecrisexport(const std::string& chemin, const Tableau& t, const Optionsexport& o,
+                 const Entetes& e) {
+    std::string s = texteexport(t, o, e);
+    if (s.empty()) return false;
+    s += "\r\n";
+    ecrisfichier(chemin, s);
+    return true;
+}
+
+Entetes entetesdepart() {
+    Entetes e;
+    e.fenetre = titresdepart::fenetre;
+    e.axegauche = titresdepart::gauche;
+    e.axedroit = titresdepart::droit;
+    return e;
 }
 
 void colonnesimport(const Tableau& t, const std::string& titreA, const std::string& titreS,

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct Point {
@@ -145,6 +146,18 @@ struct Entetes {
     bool avecfonctionS = true; // the file form writes S's name "||" its expression (a run's)
 };
 
+// The titles of a new measurement window, before a run or an import names its axes: its window
+// title, the x axis and the left and right-hand axes.
+namespace titresdepart {
+inline constexpr std::string_view fenetre = "Frepere";
+inline constexpr std::string_view axex = "axe x";
+inline constexpr std::string_view gauche = "axe gauche";
+inline constexpr std::string_view droit = "axe droit";
+} // namespace titresdepart
+
+// The title texts of a new window (titresdepart), the rest empty.
+Entetes entetesdepart();
+
 struct Optionsexport {
     char separateur = '\t'; // '\t', ',' or ';'
     char decimale = '.';    // '.' or ','
@@ -162,6 +175,13 @@ void construittableau(std::string& sortie, const Tableau& tableau, const Options
                       const Entetes& entetes);
 std::string texteexport(const Tableau& tableau, const Optionsexport& options,
                         const Entetes& entetes);
+
+// Writes the exported table to the file `chemin` as the measurement window's save command does:
+// texteexport, then one more CR LF, through the safe writer (ecrisfichier: the file is replaced
+// whole or left untouched). Writes nothing and answers false when the table has no row. Throws
+// what ecrisfichier throws.
+bool ecrisexport(const std::string& chemin, const Tableau& tableau, const Optionsexport& options,
+                 const Entetes& entetes);
 
 // The columns and titles of an imported file's window: it has no devices of its own, so its
 // exports write each series that holds points, A titled with the right-hand axis title `titreA`
