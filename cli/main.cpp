@@ -1,12 +1,12 @@
 // tavrilog-cli: the program's core without a window, for scripts and for driver writers.
 #include "commandes.h"
 
+#include "installation.h"
 #include "languesysteme.h"
 #include "nombres.h"
 #include "ulangue.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,12 +32,7 @@ const char* const aide =
 // The installed folder of language files, from the companion's own place; empty when it is not
 // installed.
 std::string dossierlangues() {
-    std::error_code e;
-    const std::filesystem::path programme = std::filesystem::read_symlink("/proc/self/exe", e);
-    if (e) return {};
-    const std::filesystem::path dossier =
-        (programme.parent_path() / TAVRI_BIN_VERS_DONNEES).lexically_normal();
-    return std::filesystem::is_directory(dossier, e) ? dossier.string() : std::string();
+    return dossierinstalle(dossierexecutable(), binversdonnees);
 }
 
 } // namespace

@@ -191,6 +191,8 @@ constexpr auto defauts = std::to_array<Defaut>({
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
+    // the chart's picture: %1 the file whose picture could not be drawn
+    {"crep_dessinimpossible", "Image %1 : dessin impossible"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -1,5 +1,6 @@
 #include "menurepere.h"
 
+#include "erreurmessage.h"
 #include "formatimage.h"
 #include "menus.h"
 #include "seams.h"
@@ -252,7 +253,8 @@ QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
     }
     c->replot(QCustomPlot::rpQueuedReplot); // back to the window's size
     if (!fait || octets.isEmpty())
-        throw std::runtime_error("Image " + chemin.toStdString() + " : dessin impossible");
+        throw Erreurmessage("crep_dessinimpossible", {chemin.toStdString()},
+                            "Image " + chemin.toStdString() + ": could not be drawn");
     ecrisfichier(ui::cheminsysteme(chemin),
                  std::string_view(octets.constData(), static_cast<std::size_t>(octets.size())));
     return chemin;

@@ -91,10 +91,9 @@ public:
     std::size_t rang(std::size_t i) const { return rangs(i); }
     std::size_t taille() const { return source ? source->taille() : n; }
     bool vide() const { return taille() == 0; }
-    // A point of a series shown from elsewhere is a copy that holds until the next access to
-    // the same series.
-    const Point& operator[](std::size_t i) const {
-        if (source) return vu = source->point(i);
+    // Point `i`, by value: a series shown from elsewhere makes it from its source.
+    Point operator[](std::size_t i) const {
+        if (source) return source->point(i);
         return blocs[i >> bitsbloc][i & (taillebloc - 1)];
     }
     // Bounds of the points added so far (meaningless while empty).
@@ -115,7 +114,6 @@ private:
     Bornes bornes;
     Rangs rangs;
     std::unique_ptr<const Sourcepoints> source;
-    mutable Point vu{};
 };
 
 // Asks the system to back the whole 2 MiB pages within [debut, debut + octets) by huge pages

@@ -1,17 +1,10 @@
 #include "installe.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "installation.h"
+#include "textes.h"
 
-// From the programs' folder to the drivers and to the shared data, as installed (set by CMake
-// from GNUInstallDirs, for example "../lib/x86_64-linux-gnu/tavrilog/drivers").
-#ifndef TAVRI_BIN_VERS_PILOTES
-#define TAVRI_BIN_VERS_PILOTES "../lib/tavrilog/drivers"
-#endif
-#ifndef TAVRI_BIN_VERS_DONNEES
-#define TAVRI_BIN_VERS_DONNEES "../share/tavrilog"
-#endif
+#include <QCoreApplication>
+#include <QFile>
 
 namespace ui {
 
@@ -22,12 +15,10 @@ QString& dossierfixe() {
     return dossier;
 }
 
-// `relatif` taken from the executable's folder, when it is a folder.
-QString installe(const QString& relatif) {
-    const QString programme = dossierprogramme();
-    if (programme.isEmpty()) return {};
-    const QString chemin = QDir::cleanPath(QDir(programme).filePath(relatif));
-    return QFileInfo(chemin).isDir() ? chemin : QString();
+// `relatif` taken from the executable's folder, when it is a folder (the core's rule).
+QString installe(std::string_view relatif) {
+    return QFile::decodeName(
+        QByteArray::fromStdString(dossierinstalle(cheminsysteme(dossierprogramme()), relatif)));
 }
 
 } // namespace
@@ -42,18 +33,18 @@ void fixedossierprogramme(const QString& dossier) {
 }
 
 QString dossierpilotes() {
-    return installe(QStringLiteral(TAVRI_BIN_VERS_PILOTES));
+    return installe(binverspilotes);
 }
 
 QString dossierlangues() {
-    return installe(QStringLiteral(TAVRI_BIN_VERS_DONNEES));
+    return installe(binversdonnees);
 }
 
 QString dossieraide(const std::string& html) {
     const QString donnees = dossierlangues();
     if (donnees.isEmpty() || html.empty()) return {};
-    const QString chemin = QDir::cleanPath(QDir(donnees).filePath(QString::fromStdString(html)));
-    return QFileInfo(chemin).isDir() ? chemin : QString();
+    return QFile::decodeName(
+        QByteArray::fromStdString(dossierinstalle(cheminsysteme(donnees), html)));
 }
 
 } // namespace ui

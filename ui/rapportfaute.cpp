@@ -1,5 +1,7 @@
 #include "rapportfaute.h"
 
+#include "textes.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -34,11 +36,7 @@ void rapportsansattente(const QString& texte, const std::shared_ptr<bool>& ouver
         crochets().message(texte);
         return;
     }
-    // A carriage return alone separates lines too, as in the modal report.
-    QString affiche = texte;
-    affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto* boite = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), affiche,
+    auto* boite = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), lignesqt(texte),
                                   QMessageBox::Ok, QApplication::activeWindow());
     boite->setObjectName(QStringLiteral("rapportfaute"));
     boite->setTextFormat(Qt::PlainText); // a driver's or an expression's text

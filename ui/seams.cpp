@@ -2,6 +2,7 @@
 
 #include "aide.h"
 #include "installe.h"
+#include "textes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,12 +56,7 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
         crochets().message(texte);
         return;
     }
-    // A carriage return alone separates lines too (the About message uses it); Qt's plain text
-    // breaks lines only at a line feed.
-    QString affiche = texte;
-    affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox boite(QMessageBox::NoIcon, titre, affiche, QMessageBox::Ok, parent);
+    QMessageBox boite(QMessageBox::NoIcon, titre, lignesqt(texte), QMessageBox::Ok, parent);
     boite.setTextFormat(Qt::PlainText);
     boite.exec();
 }

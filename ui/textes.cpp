@@ -17,4 +17,10 @@ std::string cheminsysteme(const QString& chemin) {
     return QFile::encodeName(chemin).toStdString();
 }
 
+QString lignesqt(QString texte) {
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texte.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return texte;
+}
+
 } // namespace ui
