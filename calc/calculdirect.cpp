@@ -18,7 +18,10 @@
 // Kept equal: tests/calc/test_calculediff.cpp (generated expressions and the known quirks) and
 // the fuzz target fuzz/calculediff.cpp (any bytes) compare calcule, this evaluation included,
 // with the text-rewriting evaluator kept beside the tests: the same double bit for bit, or the
-// same fault with the same text. A change here that changes one value fails them.
+// same fault with the same text. A change here that changes one value fails them. A change to
+// the text passes themselves (ucalcul.cpp, textecalcul.cpp) goes into that reference evaluator
+// too (tests/calc/reference/ucalcul_ref.cpp), and here where it changes a value of plain
+// arithmetic: the reference is what both are held to.
 
 #include "calculdirect.h"
 

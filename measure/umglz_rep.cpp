@@ -298,7 +298,7 @@ void TFrepere::demarremesures() {
     Timerrepere->setInterval(periode);
     show();
     course = demarrecourse(Horloge::now());
-    heuredebut = QTime::currentTime();
+    heuredebut = ui::heurelocale();
     horaire = Echeancier(course.tdebut, std::chrono::milliseconds(periode));
     // The run ends at CLSP's count: without P it is not bounded.
     const std::size_t places = placescourse(course, P.utilise);

@@ -25,6 +25,10 @@ void reinitialisecrochets() {
     crochets() = {};
 }
 
+QTime heurelocale() {
+    return crochets().heure ? crochets().heure() : QTime::currentTime();
+}
+
 QString filtreqt(const QString& filtre) {
     const QStringList morceaux = filtre.split(QLatin1Char('|'));
     QStringList paires;

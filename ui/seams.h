@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTime>
 
 #include <cstddef>
 #include <exception>
@@ -117,10 +118,15 @@ struct Crochets {
     // The size of a picture to save: gets the chart's size in `taille`; answers false to cancel,
     // else leaves the chosen size in it.
     std::function<bool(QSize& taille)> taille;
+    // The local time of day (heurelocale).
+    std::function<QTime()> heure;
 };
 Crochets& crochets();
 // Takes every seam back to the real dialog: each test fixture starts from this, so a test that
 // ended on a failed check leaves no answer installed for the next one.
 void reinitialisecrochets();
+
+// The local time of day: QTime::currentTime(), or what the seam `heure` answers.
+QTime heurelocale();
 
 } // namespace ui

@@ -240,9 +240,13 @@ private slots:
     void quitQuestionTellsWindowsApart() {
         TFmglz principale;
         principale.show();
+        // The two runs start at two seconds of the clock.
+        QTime maintenant(14, 5, 9);
+        ui::crochets().heure = [&maintenant] { return maintenant; };
         QPointer<TFrepere> a = course(2);
-        QTest::qWait(1000); // the next run starts at another second
+        maintenant = maintenant.addSecs(1);
         QPointer<TFrepere> b = course(2);
+        ui::crochets().heure = {};
         QVERIFY(heure(a) != heure(b));
         QStringList titres;
         ui::crochets().choix = [&titres](const ui::Choix& c) {

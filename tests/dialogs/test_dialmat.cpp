@@ -16,36 +16,19 @@
 
 using namespace essai;
 
-class TestDialmat : public QObject {
+class TestDialmat : public QObject, Banc<Tf_dialmat> {
     Q_OBJECT
-
-    Selecteur selecteur;
-    QStringList messages, aides;
-    std::unique_ptr<Tf_dialmat> f;
 
     QListWidget* liste() { return controle<QListWidget>(f.get(), "ListBox1"); }
     QString detail() { return controle<QLabel>(f.get(), "lcm_detailpilote")->text(); }
     QPushButton* boutoncalibration() {
         return controle<QPushButton>(f.get(), "dm_boutoncalibration");
     }
-    void choisit(const QString& chemin) {
-        selecteur.reponses << chemin;
-        clique(f.get(), "dm_boutonpilote");
-    }
+    void choisit(const QString& chemin) { choisitpar("dm_boutonpilote", chemin); }
 
 private slots:
-    void init() {
-        selecteur = {};
-        messages.clear();
-        aides.clear();
-        remetazero(selecteur, messages, aides);
-        effacejournal();
-        f = std::make_unique<Tf_dialmat>();
-    }
-    void cleanup() {
-        f.reset();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void init() { nouveau(); }
+    void cleanup() { fin(); }
 
     void choisitlisteetconfirme_data() {
         QTest::addColumn<int>("numero");

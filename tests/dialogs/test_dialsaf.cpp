@@ -12,12 +12,8 @@
 
 using namespace essai;
 
-class TestDialsaf : public QObject {
+class TestDialsaf : public QObject, Banc<TFSAF> {
     Q_OBJECT
-
-    Selecteur selecteur;
-    QStringList messages, aides;
-    std::unique_ptr<TFSAF> f;
 
     QDoubleSpinBox* boite(int i) {
         return controle<QDoubleSpinBox>(f.get(), qPrintable(QStringLiteral("FSE_SAD%1").arg(i)));
@@ -35,24 +31,11 @@ class TestDialsaf : public QObject {
         }
         return l;
     }
-    void choisit(const QString& chemin) {
-        selecteur.reponses << chemin;
-        clique(f.get(), "B_choixpiloteSAF");
-    }
+    void choisit(const QString& chemin) { choisitpar("B_choixpiloteSAF", chemin); }
 
 private slots:
-    void init() {
-        selecteur = {};
-        messages.clear();
-        aides.clear();
-        remetazero(selecteur, messages, aides);
-        effacejournal();
-        f = std::make_unique<TFSAF>();
-    }
-    void cleanup() {
-        f.reset();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void init() { nouveau(); }
+    void cleanup() { fin(); }
 
     void choisitetecrit() {
         f->prepare();

@@ -14,35 +14,18 @@
 
 using namespace essai;
 
-class TestDialsav : public QObject {
+class TestDialsav : public QObject, Banc<TFSAV> {
     Q_OBJECT
-
-    Selecteur selecteur;
-    QStringList messages, aides;
-    std::unique_ptr<TFSAV> f;
 
     QListWidget* liste() { return controle<QListWidget>(f.get(), "ListBox1"); }
     QString detail() { return controle<QLabel>(f.get(), "lsav_detailpilotesav")->text(); }
     QLineEdit* fonction() { return controle<QLineEdit>(f.get(), "Esav_fonctransav"); }
     QCheckBox* priseencompte() { return controle<QCheckBox>(f.get(), "cbsav_priseencompte"); }
-    void choisit(const QString& chemin) {
-        selecteur.reponses << chemin;
-        clique(f.get(), "Bsav_choixpilotesav");
-    }
+    void choisit(const QString& chemin) { choisitpar("Bsav_choixpilotesav", chemin); }
 
 private slots:
-    void init() {
-        selecteur = {};
-        messages.clear();
-        aides.clear();
-        remetazero(selecteur, messages, aides);
-        effacejournal();
-        f = std::make_unique<TFSAV>();
-    }
-    void cleanup() {
-        f.reset();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void init() { nouveau(); }
+    void cleanup() { fin(); }
 
     void choisitetconfirme() {
         f->prepare();

@@ -24,12 +24,8 @@ struct Compteur : QObject {
 
 } // namespace
 
-class TestDialsbin : public QObject {
+class TestDialsbin : public QObject, Banc<Tfdialsbin> {
     Q_OBJECT
-
-    Selecteur selecteur;
-    QStringList messages, aides;
-    std::unique_ptr<Tfdialsbin> f;
 
     QCheckBox* boite(int i) {
         return controle<QCheckBox>(f.get(), qPrintable(QStringLiteral("fbin_cb_sbin%1").arg(i)));
@@ -42,10 +38,7 @@ class TestDialsbin : public QObject {
             l << (boite(i)->isHidden() ? QStringLiteral("-") : boite(i)->text());
         return l;
     }
-    void choisit(const QString& chemin) {
-        selecteur.reponses << chemin;
-        clique(f.get(), "fbin_boutonpilotesbin");
-    }
+    void choisit(const QString& chemin) { choisitpar("fbin_boutonpilotesbin", chemin); }
     void montre() {
         f->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.get()));
@@ -53,18 +46,8 @@ class TestDialsbin : public QObject {
     }
 
 private slots:
-    void init() {
-        selecteur = {};
-        messages.clear();
-        aides.clear();
-        remetazero(selecteur, messages, aides);
-        effacejournal();
-        f = std::make_unique<Tfdialsbin>();
-    }
-    void cleanup() {
-        f.reset();
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void init() { nouveau(); }
+    void cleanup() { fin(); }
 
     void choisitetecrit() {
         f->prepare();

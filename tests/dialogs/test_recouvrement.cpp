@@ -25,21 +25,6 @@ using namespace essai;
 
 namespace {
 
-enum class Dialogue { mat, saf, sav, sbin, temps };
-
-QStyleOptionButton optionbouton(const QAbstractButton* b) {
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.text = b->text();
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    if (const auto* p = qobject_cast<const QPushButton*>(b)) {
-        if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
-        if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-    }
-    return opt;
-}
-
 // Where a control draws its text, in its parent's coordinates; empty when it has none.
 QRect placetexte(const QWidget* w) {
     QRect r;
@@ -122,60 +107,12 @@ class TestRecouvrement : public QObject {
     Selecteur selecteur;
     QStringList messages, aides;
 
+    // Opens the dialog (with `pilote`, bound to the sample driver; with `avertit`, with an
+    // expression whose preview warns) and shows its preview where it has one.
     std::unique_ptr<QDialog> ouvre(Dialogue d, bool pilote, bool avertit) {
-        std::unique_ptr<QDialog> f;
-        const char* bouton = nullptr;
-        switch (d) {
-        case Dialogue::mat: {
-            if (avertit) P.chfonction = "2,5*(xp-1)+SIN(4;5)*xa*xs/1000";
-            auto* m = new Tf_dialmat;
-            f.reset(m);
-            m->prepare(1);
-            bouton = "dm_boutonpilote";
-            break;
-        }
-        case Dialogue::saf: {
-            auto* s = new TFSAF;
-            f.reset(s);
-            s->prepare();
-            bouton = "B_choixpiloteSAF";
-            break;
-        }
-        case Dialogue::sav: {
-            if (avertit) SAV.chfonction = "2,5*xt+SIN(4;5)*xp*xa*xs/1000";
-            auto* s = new TFSAV;
-            f.reset(s);
-            s->prepare();
-            bouton = "Bsav_choixpilotesav";
-            break;
-        }
-        case Dialogue::sbin: {
-            if (pilote) {
-#ifdef PCPROBE
-                chargepilote(SBIN, PCPROBE);
-                SBIN.utilise = true;
-#endif
-            }
-            auto* s = new Tfdialsbin;
-            f.reset(s);
-            s->prepare();
-            break;
-        }
-        case Dialogue::temps: {
-            auto* t = new Tfdialtemps;
-            f.reset(t);
-            t->prepare();
-            break;
-        }
-        }
-        if (pilote && bouton) {
-#ifdef PCPROBE
-            selecteur.reponses << QStringLiteral(PCPROBE);
-            clique(f.get(), bouton);
-#endif
-        }
-        f->show();
-        if (!QTest::qWaitForWindowExposed(f.get())) qFatal("the dialog is not shown");
+        if (avertit && d == Dialogue::mat) P.chfonction = "2,5*(xp-1)+SIN(4;5)*xa*xs/1000";
+        if (avertit && d == Dialogue::sav) SAV.chfonction = "2,5*xt+SIN(4;5)*xp*xa*xs/1000";
+        auto f = ouvredialogue(d, pilote, selecteur);
         if (auto* m = qobject_cast<Tf_dialmat*>(f.get())) m->montreapercu();
         if (auto* s = qobject_cast<TFSAV*>(f.get())) s->montreapercu();
         QCoreApplication::processEvents();
@@ -189,23 +126,13 @@ private slots:
         aides.clear();
         remetazero(selecteur, messages, aides);
     }
-    void cleanup() {
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void cleanup() { QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n')))); }
 
     void aucuntextecouvert_data() {
         QTest::addColumn<int>("dialogue");
         QTest::addColumn<bool>("anglais");
         QTest::addColumn<bool>("pilote");
         QTest::addColumn<bool>("avertit");
-        const struct {
-            const char* nom;
-            Dialogue d;
-        } dialogues[] = {{"device", Dialogue::mat},
-                         {"fixed outputs", Dialogue::saf},
-                         {"variable output", Dialogue::sav},
-                         {"binary outputs", Dialogue::sbin},
-                         {"timing", Dialogue::temps}};
         for (const auto& d : dialogues)
             for (bool anglais : {false, true})
                 for (bool pilote : {false, true})

@@ -26,8 +26,6 @@ using namespace essai;
 
 namespace {
 
-enum class Dialogue { mat, saf, sav, sbin, temps };
-
 // The places of a dialog's controls as built, before any text is set.
 struct Plan {
     QSize taille;
@@ -43,15 +41,7 @@ Plan plan(QWidget* f) {
 
 // What the style gives a button's text: the contents rectangle it draws icon and text in.
 int placebouton(const QAbstractButton* b, QStyle::SubElement element) {
-    QStyleOptionButton opt;
-    opt.initFrom(b);
-    opt.text = b->text();
-    opt.icon = b->icon();
-    opt.iconSize = b->iconSize();
-    if (const auto* p = qobject_cast<const QPushButton*>(b)) {
-        if (p->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
-        if (p->autoDefault()) opt.features |= QStyleOptionButton::AutoDefaultButton;
-    }
+    const QStyleOptionButton opt = optionbouton(b);
     return b->style()->subElementRect(element, &opt, b).width();
 }
 
@@ -147,65 +137,11 @@ class TestTextes : public QObject {
     Selecteur selecteur;
     QStringList messages, aides;
 
-    // Builds the dialog, runs its opening steps and, with `pilote`, binds the sample driver.
+    // Opens the dialog (with `pilote`, bound to the sample driver) and lets it lay out; `p`: the
+    // places of its controls as built.
     std::unique_ptr<QDialog> ouvre(Dialogue d, bool pilote, Plan& p) {
-        std::unique_ptr<QDialog> f;
-        const char* bouton = nullptr;
-        switch (d) {
-        case Dialogue::mat: {
-            auto* m = new Tf_dialmat;
-            f.reset(m);
-            p = plan(f.get());
-            m->prepare(1);
-            bouton = "dm_boutonpilote";
-            break;
-        }
-        case Dialogue::saf: {
-            auto* s = new TFSAF;
-            f.reset(s);
-            p = plan(f.get());
-            s->prepare();
-            bouton = "B_choixpiloteSAF";
-            break;
-        }
-        case Dialogue::sav: {
-            auto* s = new TFSAV;
-            f.reset(s);
-            p = plan(f.get());
-            s->prepare();
-            bouton = "Bsav_choixpilotesav";
-            break;
-        }
-        case Dialogue::sbin: {
-            // The outputs' names come at the painting: the driver is bound before the opening.
-            if (pilote) {
-#ifdef PCPROBE
-                chargepilote(SBIN, PCPROBE);
-                SBIN.utilise = true;
-#endif
-            }
-            auto* s = new Tfdialsbin;
-            f.reset(s);
-            p = plan(f.get());
-            s->prepare();
-            break;
-        }
-        case Dialogue::temps: {
-            auto* t = new Tfdialtemps;
-            f.reset(t);
-            p = plan(f.get());
-            t->prepare();
-            break;
-        }
-        }
-        if (pilote && bouton) {
-#ifdef PCPROBE
-            selecteur.reponses << QStringLiteral(PCPROBE);
-            clique(f.get(), bouton);
-#endif
-        }
-        f->show();
-        if (!QTest::qWaitForWindowExposed(f.get())) qFatal("the dialog is not shown");
+        auto f =
+            ouvredialogue(d, pilote, selecteur, [&p](QDialog* construit) { p = plan(construit); });
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return f;
@@ -218,22 +154,12 @@ private slots:
         aides.clear();
         remetazero(selecteur, messages, aides);
     }
-    void cleanup() {
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
-    }
+    void cleanup() { QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n')))); }
 
     void textesentiers_data() {
         QTest::addColumn<int>("dialogue");
         QTest::addColumn<bool>("anglais");
         QTest::addColumn<bool>("pilote");
-        const struct {
-            const char* nom;
-            Dialogue d;
-        } dialogues[] = {{"device", Dialogue::mat},
-                         {"fixed outputs", Dialogue::saf},
-                         {"variable output", Dialogue::sav},
-                         {"binary outputs", Dialogue::sbin},
-                         {"timing", Dialogue::temps}};
         for (const auto& d : dialogues)
             for (bool anglais : {false, true})
                 for (bool pilote : {false, true}) {
