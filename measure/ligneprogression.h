@@ -2,6 +2,7 @@
 // it). Hidden in a window that runs no series.
 #pragma once
 
+#include "mesure.h"
 #include "progression.h"
 
 #include <QLabel>

@@ -3,8 +3,7 @@
 // each tick's time; holds a few numbers only, whatever the length of the run.
 #pragma once
 
-#include "mesure.h"
-
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -21,6 +20,9 @@ struct Modelesprogression {
 
 class Progression {
 public:
+    // The clock of a run's ticks (Horloge of runs/mesure.h).
+    using Horloge = std::chrono::steady_clock;
+
     static constexpr std::size_t sansborne = std::numeric_limits<std::size_t>::max();
 
     // A run started at `debut`, one tick every `intervalle` seconds, ending at `nbmax` rows

@@ -131,7 +131,7 @@ TEST(Progression, LineForEachStateOfARun) {
          '.',
          "1 / ∞ points · 0:00 · intervalle 0.001 s (moyen 0.001 s)"},
     };
-    const Horloge::time_point debut = Horloge::now();
+    const Progression::Horloge::time_point debut = Progression::Horloge::now();
     for (const auto& c : cas) {
         Progression p;
         p.demarre(debut, c.intervalle, c.nbmax);
