@@ -153,7 +153,7 @@ constexpr auto defauts = std::to_array<Defaut>({
     // before closing windows whose run recorded points that no file holds: the question, one
     // line per window (%1 its title, %2 its points, %3 the time its run started), the three answers
     {"fermeture", "Des points enregistrés ne sont sauvés dans aucun fichier :"},
-    {"fermeture_ligne", "%1 — %3 — %2 points"},
+    {"fermeture_ligne", "%1 — fenêtre %4 — %3 — %2 points"},
     {"fermeture_sauver", "Sauver"},
     {"fermeture_fermer", "Fermer quand même"},
     {"fermeture_annuler", "Annuler"},

@@ -95,7 +95,16 @@ int perioderepere(double intervalle) {
     return static_cast<int>(periodecourse(intervalle).count());
 }
 
-TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+std::size_t prochainnumero() {
+    static std::size_t ouvertes = 0;
+    return ++ouvertes;
+}
+
+} // namespace
+
+TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent), numero(prochainnumero()) {
     move(placedesign.x, placedesign.y);
     resize(443, 319);
     fond = new QWidget(this);

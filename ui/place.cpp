@@ -1,0 +1,212 @@
+#include "place.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace ui {
+
+namespace {
+
+// How far `a` covers `b`, in pixels of area.
+long long recouvre(const QRect& a, const QRect& b) {
+    const QRect i = a.intersected(b);
+    return i.isEmpty() ? 0 : static_cast<long long>(i.width()) * i.height();
+}
+
+long long recouvre(const QRect& a, const QList<QRect>& b) {
+    long long total = 0;
+    for (const QRect& r : b)
+        total += recouvre(a, r);
+    return total;
+}
+
+// `debut` moved into [bas, haut - longueur], or `bas` when the length does not fit.
+int dansintervalle(int debut, int longueur, int bas, int haut) {
+    return std::clamp(debut, bas, std::max(bas, haut - longueur));
+}
+
+QSize borne(const QSize& taille, const QRect& zone, const QSize& minimum) {
+    return {std::min(taille.width(), std::max(zone.width(), minimum.width())),
+            std::min(taille.height(), std::max(zone.height(), minimum.height()))};
+}
+
+// The frame margins last seen on a shown window.
+QMargins& connues() {
+    static QMargins m;
+    return m;
+}
+
+// The property of a window that shows: until when its frame may still come from the window
+// manager, in milliseconds since the epoch.
+constexpr const char* attente = "tavri_placejusque";
+
+bool aplacer(const QWidget* w) {
+    if (!w->isWindow()) return false;
+    const Qt::WindowType sorte = w->windowType();
+    return sorte == Qt::Window || sorte == Qt::Dialog;
+}
+
+class Placeur : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        const QEvent::Type sorte = evenement->type();
+        if (sorte != QEvent::Show && sorte != QEvent::Move && sorte != QEvent::Resize) return false;
+        if (!objet->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(objet);
+        if (!aplacer(w)) return false;
+        if (sorte == QEvent::Show) {
+            if (evenement->spontaneous()) return false; // shown again by the window manager
+            placedansecran(w);
+            // The window manager gives the frame once the window is mapped: placed again then.
+            w->setProperty(attente, QDateTime::currentMSecsSinceEpoch() + 1000);
+            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                if (p && p->isVisible()) placedansecran(p);
+            });
+        } else if (const QVariant jusque = w->property(attente); jusque.isValid()) {
+            if (QDateTime::currentMSecsSinceEpoch() > jusque.toLongLong())
+                w->setProperty(attente, QVariant());
+            else if (w->isVisible())
+                QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
+                    if (p && p->isVisible()) placedansecran(p);
+                });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QRect danszone(const QRect& cadre, const QRect& zone, const QSize& minimum) {
+    const QSize t = borne(cadre.size(), zone, minimum);
+    return {dansintervalle(cadre.x(), t.width(), zone.left(), zone.left() + zone.width()),
+            dansintervalle(cadre.y(), t.height(), zone.top(), zone.top() + zone.height()),
+            t.width(), t.height()};
+}
+
+QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const QSize& minimum) {
+    const QSize t = borne(taille, zone, minimum);
+    const int zd = zone.left() + zone.width(), zb = zone.top() + zone.height();
+    const int y = dansintervalle(voisine.top(), t.height(), zone.top(), zb);
+    const int x = dansintervalle(voisine.left(), t.width(), zone.left(), zd);
+    const QRect droite(voisine.left() + voisine.width(), y, t.width(), t.height());
+    const QRect gauche(voisine.left() - t.width(), y, t.width(), t.height());
+    const QRect dessous(x, voisine.top() + voisine.height(), t.width(), t.height());
+    for (const QRect& r : {droite, gauche, dessous})
+        if (zone.contains(r)) return r;
+
+    // Narrowed to the wider free side, when that leaves the window its least width.
+    const int libredroite = zd - (voisine.left() + voisine.width());
+    const int librega = voisine.left() - zone.left();
+    const int large = std::max(libredroite, librega);
+    if (large > 0 && large >= minimum.width() && minimum.width() > 0) {
+        if (libredroite >= librega) return {zd - large, y, large, t.height()};
+        return {zone.left(), y, large, t.height()};
+    }
+    const int libredessous = zb - (voisine.top() + voisine.height());
+    if (libredessous > 0 && libredessous >= minimum.height() && minimum.height() > 0)
+        return {x, zb - libredessous, t.width(), libredessous};
+
+    // Within the zone, the place that covers least of the window.
+    QRect meilleure;
+    long long moins = LLONG_MAX;
+    for (const QRect& r : {droite, gauche, dessous}) {
+        const QRect d = danszone(r, zone, minimum);
+        if (const long long c = recouvre(d, voisine); c < moins) {
+            moins = c;
+            meilleure = d;
+        }
+    }
+    return meilleure;
+}
+
+QRect horsde(const QRect& cadre, const QList<QRect>& interdits, const QRect& zone) {
+    const QRect c = danszone(cadre, zone);
+    if (recouvre(c, interdits) == 0) return c;
+    QRect meilleure = c;
+    int ecart = INT_MAX;
+    for (const QRect& r : interdits) {
+        for (const int y : {r.top() + r.height(), r.top() - c.height()}) {
+            const QRect d = danszone(QRect(c.x(), y, c.width(), c.height()), zone);
+            if (recouvre(d, interdits) != 0) continue;
+            if (const int e = std::abs(d.y() - c.y()); e < ecart) {
+                ecart = e;
+                meilleure = d;
+            }
+        }
+    }
+    if (ecart != INT_MAX) return meilleure;
+    // Nowhere clear of them all: covering as little as can be, from the zone's bottom upwards.
+    long long moins = recouvre(c, interdits);
+    for (int y = zone.top() + zone.height() - c.height(); y >= zone.top(); y -= 8) {
+        const QRect d(c.x(), y, c.width(), c.height());
+        if (const long long r = recouvre(d, interdits); r < moins) {
+            moins = r;
+            meilleure = d;
+        }
+    }
+    return meilleure;
+}
+
+QMargins marges(const QWidget* fenetre) {
+    if (const QWindow* fen = fenetre->windowHandle(); fen && fenetre->isVisible()) {
+        const QMargins m = fen->frameMargins();
+        if (!m.isNull()) {
+            connues() = m;
+            return m;
+        }
+    }
+    return connues();
+}
+
+QRect zonedisponible(const QWidget* fenetre) {
+    const QScreen* ecran = QGuiApplication::screenAt(fenetre->geometry().center());
+    if (!ecran) ecran = fenetre->screen();
+    if (!ecran) ecran = QGuiApplication::primaryScreen();
+    return ecran ? ecran->availableGeometry() : QRect();
+}
+
+void placedansecran(QWidget* fenetre) {
+    const QRect zone = zonedisponible(fenetre);
+    if (zone.isEmpty()) return;
+    const QMargins m = marges(fenetre);
+    // A window's position is its frame's; its size is its contents'.
+    const QRect cadre(fenetre->pos(), fenetre->size().grownBy(m));
+    const QRect place = danszone(cadre, zone, fenetre->minimumSize().grownBy(m));
+    if (place.size() != cadre.size()) fenetre->resize(place.size().shrunkBy(m));
+    if (place.topLeft() != cadre.topLeft()) fenetre->move(place.topLeft());
+}
+
+void placefenetres() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->findChild<Placeur*>(QString(), Qt::FindDirectChildrenOnly))
+        return;
+    application->installEventFilter(new Placeur(application));
+}
+
+QList<QRect> barresdemenus() {
+    QList<QRect> barres;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        for (QMenuBar* barre : w->findChildren<QMenuBar*>()) {
+            if (!barre->isVisible() || barre->window() != w) continue;
+            barres << QRect(barre->mapToGlobal(QPoint(0, 0)), barre->size());
+        }
+    }
+    return barres;
+}
+
+} // namespace ui
