@@ -151,7 +151,8 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"aide_precedente", "Précédente"},
     {"aide_suivante", "Suivante"},
     // before closing windows whose run recorded points that no file holds: the question, one
-    // line per window (%1 its title, %2 its points, %3 the time its run started), the three answers
+    // line per window (%1 its title, %2 its points, %3 the time its run started, %4 its number),
+    // the three answers
     {"fermeture", "Des points enregistrés ne sont sauvés dans aucun fichier :"},
     {"fermeture_ligne", "%1 — fenêtre %4 — %3 — %2 points"},
     {"fermeture_sauver", "Sauver"},
