@@ -192,6 +192,10 @@ constexpr auto defauts = std::to_array<Defaut>({
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
+    // the timing dialog's notice beside a box whose setting lies outside its range: %1 what the
+    // settings hold, %2 the bound the dialog sets in its place
+    {"dt_horsbornes_moins", "les réglages portent %1 ; ce dialogue règle %2 au moins"},
+    {"dt_horsbornes_plus", "les réglages portent %1 ; ce dialogue règle %2 au plus"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {
