@@ -91,6 +91,7 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
     fixeseparateurdecimal(separateurregional());
     ui::installetraductionssysteme(); // Qt's own texts (choosers, buttons) in the system's language
     ui::placefenetres();              // every window and dialog within its screen
+    ui::retiensdossierdepart();       // where the export and settings choosers start
 
     // The first paint shows the main window alone: the hidden dialogs and the icon (whose image
     // goes through the image format plug-ins) come right after it.

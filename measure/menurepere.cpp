@@ -261,6 +261,7 @@ QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
 void Menurepere::enregistreimage() {
     ui::Choix choix;
     choix.sorte = ui::Choix::sauver;
+    choix.famille = ui::Famille::exports;
     choix.titre = texte("crep_image");
     choix.filtre = texte("crep_filtreimage");
     choix.extension = QStringLiteral("png");

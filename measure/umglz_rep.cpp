@@ -544,6 +544,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     avectitres = !mrep_regcsvsanstitres->isChecked();
     ui::Choix choix;
     choix.sorte = ui::Choix::sauver;
+    choix.famille = ui::Famille::exports;
     choix.filtre = QString::fromUtf8(filtre);
     choix.extension = QString::fromLatin1(extension);
     choix.nom = dernierfichier;

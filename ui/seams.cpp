@@ -22,6 +22,8 @@ Crochets& crochets() {
 
 void reinitialisecrochets() {
     crochets() = {};
+    reglecriture() = {};
+    oubliedossiers();
 }
 
 QString filtreqt(const QString& filtre) {
@@ -35,7 +37,9 @@ QString filtreqt(const QString& filtre) {
     return paires.join(QStringLiteral(";;"));
 }
 
-QString choisitfichier(QWidget* parent, const Choix& choix) {
+namespace {
+
+QString montrechoix(QWidget* parent, const Choix& choix) {
     if (crochets().choix) return crochets().choix(choix);
     QFileDialog dialogue(parent, choix.titre, choix.dossier, filtreqt(choix.filtre));
     dialogue.setAcceptMode(choix.sorte == Choix::sauver ? QFileDialog::AcceptSave
@@ -48,6 +52,16 @@ QString choisitfichier(QWidget* parent, const Choix& choix) {
     if (!choix.nom.isEmpty()) dialogue.selectFile(choix.nom);
     if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty()) return {};
     return dialogue.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString choisitfichier(QWidget* parent, const Choix& demande) {
+    Choix choix = demande;
+    preparedossier(choix);
+    const QString chemin = montrechoix(parent, choix);
+    retiensdossier(choix, chemin);
+    return chemin;
 }
 
 void message(QWidget* parent, const QString& texte, const QString& titre) {
