@@ -1,9 +1,37 @@
 #include "rapportfaute.h"
 
+#include "place.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
 namespace ui {
+
+void Boiterapport::showEvent(QShowEvent* evenement) {
+    QMessageBox::showEvent(evenement); // gives the box its size
+    const QMargins m = marges(this);
+    const QRect place =
+        horsde(QRect(pos(), size().grownBy(m)), barresdemenus(), zonedisponible(this));
+    if (place.topLeft() != pos()) move(place.topLeft());
+}
+
+QString texteaffiche(const QString& texte) {
+    // A carriage return alone separates lines too (the About message uses it); Qt's plain text
+    // breaks lines only at a line feed.
+    QString affiche = texte;
+    affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return affiche;
+}
+
+bool dejaaffiche(const QString& texte) {
+    const QString affiche = texteaffiche(texte);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* b = qobject_cast<const Boiterapport*>(w);
+            b && b->isVisible() && b->text() == affiche)
+            return true;
+    return false;
+}
 
 void Rapportfaute::echec(const QString& texte) {
     std::string maintenant = etat ? etat() : std::string();
@@ -34,12 +62,13 @@ void rapportsansattente(const QString& texte, const std::shared_ptr<bool>& ouver
         crochets().message(texte);
         return;
     }
-    // A carriage return alone separates lines too, as in the modal report.
-    QString affiche = texte;
-    affiche.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    auto* boite = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), affiche,
-                                  QMessageBox::Ok, QApplication::activeWindow());
+    // A fault another report shows now (the live display's and a run's, failing at once): no
+    // second box.
+    if (dejaaffiche(texte)) {
+        *ouverte = false;
+        return;
+    }
+    auto* boite = new Boiterapport(texteaffiche(texte), QApplication::activeWindow());
     boite->setObjectName(QStringLiteral("rapportfaute"));
     boite->setTextFormat(Qt::PlainText); // a driver's or an expression's text
     boite->setWindowModality(Qt::NonModal);

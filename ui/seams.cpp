@@ -2,6 +2,7 @@
 
 #include "aide.h"
 #include "installe.h"
+#include "rapportfaute.h"
 
 #include <QApplication>
 #include <QDir>
@@ -149,7 +150,13 @@ void ouvreaide(const std::string& dossier, const std::string& fichier) {
 }
 
 void rapporteerreur(const QString& texte) {
-    message(QApplication::activeWindow(), texte);
+    if (crochets().message) {
+        crochets().message(texte);
+        return;
+    }
+    if (dejaaffiche(texte)) return; // one box for one fault
+    Boiterapport boite(texteaffiche(texte), QApplication::activeWindow());
+    boite.exec();
 }
 
 void Rapportunique::rapporte(const QString& texte) {
