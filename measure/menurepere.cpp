@@ -1,5 +1,6 @@
 #include "menurepere.h"
 
+#include "ajuste.h"
 #include "formatimage.h"
 #include "menus.h"
 #include "seams.h"
@@ -295,6 +296,7 @@ bool demandetaille(QWidget* parent, QSize& taille) {
     QObject::connect(boutons, &QDialogButtonBox::accepted, &boite, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
     forme->addRow(boutons);
+    ui::tiensletitre(&boite);
     if (boite.exec() != QDialog::Accepted) return false;
     taille = QSize(boites[0]->value(), boites[1]->value());
     return true;

@@ -10,6 +10,7 @@
 // the run records, logs and drives its output, and the live display goes on, while it is open.
 #pragma once
 
+#include "ajuste.h"
 #include "seams.h"
 
 #include <QMessageBox>
@@ -76,6 +77,7 @@ public:
         : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), texte, QMessageBox::Ok,
                       parent) {
         setTextFormat(Qt::PlainText); // a driver's or an expression's text
+        tiensletitre(this);
     }
 
 protected:

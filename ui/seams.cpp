@@ -1,6 +1,7 @@
 #include "seams.h"
 
 #include "aide.h"
+#include "ajuste.h"
 #include "installe.h"
 #include "rapportfaute.h"
 
@@ -77,6 +78,7 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
     affiche.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QMessageBox boite(QMessageBox::NoIcon, titre, affiche, QMessageBox::Ok, parent);
     boite.setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     boite.exec();
 }
 
@@ -94,6 +96,7 @@ void avis(QWidget* parent, const QString& texte, const QString& informatif, cons
     // Both texts name files and quote their fields: plain text, never rich text.
     for (QLabel* etiquette : boite.findChildren<QLabel*>())
         etiquette->setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     boite.exec();
 }
 
@@ -113,6 +116,7 @@ int question(QWidget* parent, const QString& texte, const QStringList& boutons,
     }
     boite.setDefaultButton(qobject_cast<QPushButton*>(liste.constFirst()));
     boite.setEscapeButton(liste.constLast());
+    tiensletitre(&boite);
     boite.exec();
     const qsizetype rang = liste.indexOf(boite.clickedButton());
     return rang < 0 ? static_cast<int>(boutons.size() - 1) : static_cast<int>(rang);
@@ -128,6 +132,7 @@ QString saisie(QWidget* parent, const QString& titre, const QString& invite,
     boite.setTextValue(valeur);
     for (QLabel* etiquette : boite.findChildren<QLabel*>())
         etiquette->setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     return boite.exec() == QDialog::Accepted ? boite.textValue() : valeur;
 }
 
