@@ -108,22 +108,28 @@ QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const 
     for (const QRect& r : {droite, gauche, dessous})
         if (zone.contains(r)) return r;
 
-    // Narrowed to the wider free side, when that leaves the window its least width.
+    // Narrowed to the free room on the right, else on the left, else shortened to the room below,
+    // when that leaves the window its least size.
     const int libredroite = zd - (voisine.left() + voisine.width());
     const int librega = voisine.left() - zone.left();
-    const int large = std::max(libredroite, librega);
-    if (large > 0 && large >= minimum.width() && minimum.width() > 0) {
-        if (libredroite >= librega) return {zd - large, y, large, t.height()};
-        return {zone.left(), y, large, t.height()};
-    }
     const int libredessous = zb - (voisine.top() + voisine.height());
-    if (libredessous > 0 && libredessous >= minimum.height() && minimum.height() > 0)
-        return {x, zb - libredessous, t.width(), libredessous};
+    const int minl = std::max(1, minimum.width()), minh = std::max(1, minimum.height());
+    if (libredroite >= minl) return {zd - libredroite, y, libredroite, t.height()};
+    if (librega >= minl) return {zone.left(), y, librega, t.height()};
+    if (libredessous >= minh) return {x, zb - libredessous, t.width(), libredessous};
 
-    // Within the zone, the place that covers least of the window.
-    QRect meilleure;
+    // No room beside it: the least size, against an edge of the zone, where it covers least of
+    // the window.
+    const QSize petit(std::min(t.width(), std::max(minimum.width(), 1)),
+                      std::min(t.height(), std::max(minimum.height(), 1)));
+    const int py = dansintervalle(voisine.top(), petit.height(), zone.top(), zb);
+    const int px = dansintervalle(voisine.left(), petit.width(), zone.left(), zd);
+    const QRect candidats[] = {{zd - petit.width(), py, petit.width(), petit.height()},
+                               {zone.left(), py, petit.width(), petit.height()},
+                               {px, zb - petit.height(), petit.width(), petit.height()}};
+    QRect meilleure = candidats[0];
     long long moins = LLONG_MAX;
-    for (const QRect& r : {droite, gauche, dessous}) {
+    for (const QRect& r : candidats) {
         const QRect d = danszone(r, zone, minimum);
         if (const long long c = recouvre(d, voisine); c < moins) {
             moins = c;
@@ -192,9 +198,12 @@ void placedansecran(QWidget* fenetre) {
 
 void placefenetres() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application || application->findChild<Placeur*>(QString(), Qt::FindDirectChildrenOnly))
-        return;
-    application->installEventFilter(new Placeur(application));
+    if (!application) return;
+    constexpr const char* nom = "tavri_placeur";
+    if (application->findChild<QObject*>(QLatin1String(nom), Qt::FindDirectChildrenOnly)) return;
+    auto* placeur = new Placeur(application);
+    placeur->setObjectName(QLatin1String(nom));
+    application->installEventFilter(placeur);
 }
 
 QList<QRect> barresdemenus() {

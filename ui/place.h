@@ -20,8 +20,9 @@ QRect danszone(const QRect& cadre, const QRect& zone, const QSize& minimum = {})
 
 // The place of a frame of size `taille` beside the frame `voisine`, within `zone`: on its right,
 // else on its left, else below it, level with it and moved into `zone` along that edge. Where
-// none of those holds it whole, the frame is narrowed (to no less than `minimum`) to the wider
-// free side, and where even that covers `voisine`, the place that covers least of it.
+// none of those holds it whole, the frame is narrowed to the room on the right, else on the
+// left, else shortened to the room below, when that room holds `minimum`; where none does, the
+// frame of size `minimum` against an edge of `zone` that covers least of `voisine`.
 QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone,
             const QSize& minimum = {});
 
