@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
 #include <QTextBrowser>
@@ -94,8 +95,14 @@ void Fenetreaide::placeacote(const QWidget* fenetre) {
     const QMargins m = marges(fenetre);
     // The size it was made with, whatever an earlier place took of it.
     if (taillevoulue.isEmpty()) taillevoulue = size();
-    const QRect cadre =
-        acote(taillevoulue.grownBy(m), fenetre->frameGeometry(), zone, minimumaide.grownBy(m));
+    // Its menus stay clear of it where the screen leaves room.
+    QRect menus;
+    if (const auto* principale = qobject_cast<const QMainWindow*>(fenetre);
+        principale && principale->menuWidget() && principale->menuWidget()->isVisible())
+        menus = QRect(principale->menuWidget()->mapToGlobal(QPoint(0, 0)),
+                      principale->menuWidget()->size());
+    const QRect cadre = acote(taillevoulue.grownBy(m), fenetre->frameGeometry(), zone,
+                              minimumaide.grownBy(m), menus);
     resize(cadre.size().shrunkBy(m));
     move(cadre.topLeft());
 }

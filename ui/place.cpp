@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 
 namespace ui {
 
@@ -71,11 +72,14 @@ public:
         if (sorte == QEvent::Show) {
             if (evenement->spontaneous()) return false; // shown again by the window manager
             placedansecran(w);
-            // The window manager gives the frame once the window is mapped: placed again then.
+            // The window manager frames the window some time after it is mapped, and only then
+            // are the frame's margins known: placed again as they come (nothing moves when it
+            // already lies within).
             w->setProperty(attente, QDateTime::currentMSecsSinceEpoch() + 1000);
-            QTimer::singleShot(0, w, [p = QPointer<QWidget>(w)] {
-                if (p && p->isVisible()) placedansecran(p);
-            });
+            for (const int apres : {0, 100, 300, 1000})
+                QTimer::singleShot(apres, w, [p = QPointer<QWidget>(w)] {
+                    if (p && p->isVisible()) placedansecran(p);
+                });
         } else if (const QVariant jusque = w->property(attente); jusque.isValid()) {
             if (QDateTime::currentMSecsSinceEpoch() > jusque.toLongLong())
                 w->setProperty(attente, QVariant());
@@ -97,7 +101,8 @@ QRect danszone(const QRect& cadre, const QRect& zone, const QSize& minimum) {
             t.width(), t.height()};
 }
 
-QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const QSize& minimum) {
+QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const QSize& minimum,
+            const QRect& garde) {
     const QSize t = borne(taille, zone, minimum);
     const int zd = zone.left() + zone.width(), zb = zone.top() + zone.height();
     const int y = dansintervalle(voisine.top(), t.height(), zone.top(), zb);
@@ -128,10 +133,17 @@ QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const 
                                {zone.left(), py, petit.width(), petit.height()},
                                {px, zb - petit.height(), petit.width(), petit.height()}};
     QRect meilleure = candidats[0];
-    long long moins = LLONG_MAX;
+    std::pair<bool, long long> moins{true, LLONG_MAX};
     for (const QRect& r : candidats) {
-        const QRect d = danszone(r, zone, minimum);
-        if (const long long c = recouvre(d, voisine); c < moins) {
+        QRect d = danszone(r, zone, minimum);
+        // Below the window's menus rather than over them, where the zone leaves room.
+        if (recouvre(d, garde) != 0) {
+            const QRect dessous =
+                danszone(d.translated(0, garde.top() + garde.height() - d.top()), zone, minimum);
+            if (recouvre(dessous, garde) == 0) d = dessous;
+        }
+        if (const std::pair<bool, long long> c{recouvre(d, garde) != 0, recouvre(d, voisine)};
+            c < moins) {
             moins = c;
             meilleure = d;
         }

@@ -22,9 +22,10 @@ QRect danszone(const QRect& cadre, const QRect& zone, const QSize& minimum = {})
 // else on its left, else below it, level with it and moved into `zone` along that edge. Where
 // none of those holds it whole, the frame is narrowed to the room on the right, else on the
 // left, else shortened to the room below, when that room holds `minimum`; where none does, the
-// frame of size `minimum` against an edge of `zone` that covers least of `voisine`.
-QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone,
-            const QSize& minimum = {});
+// frame of size `minimum` against an edge of `zone` that covers least of `voisine`, below
+// `garde` (that window's menu bar) rather than over it where the zone leaves room.
+QRect acote(const QSize& taille, const QRect& voisine, const QRect& zone, const QSize& minimum = {},
+            const QRect& garde = {});
 
 // The place of a frame `cadre` within `zone` covering none of `interdits` (the program's menu
 // bars): `cadre` when it covers none, else the nearest place below or above them that covers
