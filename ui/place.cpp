@@ -197,6 +197,26 @@ QRect zonedisponible(const QWidget* fenetre) {
     return ecran ? ecran->availableGeometry() : QRect();
 }
 
+void deplacecadre(QWidget* fenetre, QPoint cadre) {
+    if (!fenetre->testAttribute(Qt::WA_WState_Created)) {
+        fenetre->move(cadre); // the position of a window not made yet is its frame's
+        return;
+    }
+    // Once made, Qt moves the frame by the margins it knows of, and the contents by those it
+    // does not know yet; the window manager then puts its frame around them.
+    const QMargins m = marges(fenetre);
+    const QPoint connues = fenetre->geometry().topLeft() - fenetre->pos();
+    const QPoint voulu = cadre + QPoint(m.left(), m.top()) - connues;
+    if (voulu != fenetre->pos()) fenetre->move(voulu);
+}
+
+void placehorsmenus(QWidget* boite) {
+    const QMargins m = marges(boite);
+    const QRect cadre(boite->pos(), boite->size().grownBy(m));
+    const QRect place = horsde(cadre, barresdemenus(), zonedisponible(boite));
+    if (place.topLeft() != cadre.topLeft()) deplacecadre(boite, place.topLeft());
+}
+
 void placedansecran(QWidget* fenetre) {
     const QRect zone = zonedisponible(fenetre);
     if (zone.isEmpty()) return;
@@ -205,7 +225,7 @@ void placedansecran(QWidget* fenetre) {
     const QRect cadre(fenetre->pos(), fenetre->size().grownBy(m));
     const QRect place = danszone(cadre, zone, fenetre->minimumSize().grownBy(m));
     if (place.size() != cadre.size()) fenetre->resize(place.size().shrunkBy(m));
-    if (place.topLeft() != cadre.topLeft()) fenetre->move(place.topLeft());
+    if (place.topLeft() != cadre.topLeft()) deplacecadre(fenetre, place.topLeft());
 }
 
 void placefenetres() {

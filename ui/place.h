@@ -43,6 +43,14 @@ QRect zonedisponible(const QWidget* fenetre);
 // it smaller when it is larger than that area; nothing when it already lies within.
 void placedansecran(QWidget* fenetre);
 
+// Moves the window `fenetre` so that its frame's top-left corner is at `cadre`, whether it is
+// made yet or not, and whether its frame is known yet or not.
+void deplacecadre(QWidget* fenetre, QPoint cadre);
+
+// Moves the box `boite` (a window) so that it covers no menu bar of the program's windows
+// (horsde), within its screen.
+void placehorsmenus(QWidget* boite);
+
 // From now on, every window and dialog of the program is placed within its screen as it shows
 // (placedansecran), and again once the window manager has given it its frame. Needs the
 // application object.

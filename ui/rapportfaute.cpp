@@ -4,15 +4,16 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace ui {
 
 void Boiterapport::showEvent(QShowEvent* evenement) {
     QMessageBox::showEvent(evenement); // gives the box its size
-    const QMargins m = marges(this);
-    const QRect place =
-        horsde(QRect(pos(), size().grownBy(m)), barresdemenus(), zonedisponible(this));
-    if (place.topLeft() != pos()) move(place.topLeft());
+    placehorsmenus(this);
+    // Again once the window manager has framed it, with the frame's true margins.
+    for (const int apres : {0, 100, 300})
+        QTimer::singleShot(apres, this, [this] { placehorsmenus(this); });
 }
 
 QString texteaffiche(const QString& texte) {
