@@ -2,8 +2,8 @@
 // runs it on (the offscreen platform's screen geometry and a scale factor): the main window, the
 // five dialogs, the measurement windows, a message box, a file chooser and the help window lie
 // wholly within the screen's available area; the design positions are kept where they fit; the
-// help window opens beside the window that asked (right, else left, else below), covering it
-// only when the screen has no room beside it. Prints one line per fault and exits 1.
+// help window opens beside the window or dialog that asked (right, else left, else below),
+// covering it only when the screen has no room beside it. Prints one line per fault and exits 1.
 #include "aide.h"
 #include "demarrage.h"
 #include "seams.h"
@@ -160,6 +160,12 @@ void verifie() {
     aidedepuis(reperes.first(), "measurement window 1");
     aidedepuis(reperes.last(), "measurement window 5");
     aidedepuis(Fmglz, "main window");
+    // From a modal dialog's help button: beside the dialog.
+    QTimer::singleShot(0, [] {
+        aidedepuis(f_dialmat, "device dialog");
+        f_dialmat->reject();
+    });
+    f_dialmat->exec();
     Fmglz->close();
 }
 
