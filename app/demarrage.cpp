@@ -3,8 +3,10 @@
 #include "installe.h"
 #include "languesysteme.h"
 #include "nombres.h"
+#include "place.h"
 #include "seams.h"
 #include "textes.h"
+#include "traductions.h"
 #include "uconfig.h"
 #include "udialmat.h"
 #include "udialsaf.h"
@@ -87,6 +89,9 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
           const std::vector<std::string>& fichiers, QObject* sonde, bool bureau = false) {
     QApplication application(argc, argv);
     fixeseparateurdecimal(separateurregional());
+    ui::installetraductionssysteme(); // Qt's own texts (choosers, buttons) in the system's language
+    ui::placefenetres();              // every window and dialog within its screen
+    ui::retiensdossierdepart();       // where the export and settings choosers start
 
     // The first paint shows the main window alone: the hidden dialogs and the icon (whose image
     // goes through the image format plug-ins) come right after it.

@@ -82,6 +82,10 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
 
     ODchangelangue.filtre = QStringLiteral("fichier de langue|*.lng");
     ODchangelangue.extension = QStringLiteral(".lng");
+    ODchangelangue.famille = ui::Famille::langues;
+    SDsauveconfig.famille = ui::Famille::reglages;
+    ODchargeconfig.famille = ui::Famille::reglages;
+    ODlitfichier.famille = ui::Famille::exports; // data files, where the exports go
     SDsauveconfig.sorte = ui::Choix::sauver;
     SDsauveconfig.filtre = QStringLiteral("configuration|*.cfg");
     ODchargeconfig.filtre = QStringLiteral("configuration *.cfg|*.cfg");

@@ -2,11 +2,15 @@
 // "error: " and the fault.
 #include "commandes.h"
 
+#include "apercu.h"
+#include "modele.h"
 #include "nombres.h"
 #include "ucalcul.h"
 #include "ulangue.h"
 
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -20,11 +24,32 @@ const char* const aide =
     "\n"
     "Evaluates each expression given, or each line of standard input when none is given, and\n"
     "prints one line for each: its value, or \"error: \" and the arithmetic fault. Unbalanced\n"
-    "brackets give -777 (and \"Missing brackets\" on standard error).\n"
+    "brackets give -777 (and \"Missing brackets\" on standard error); where reading stops at a\n"
+    "character, the part that counts is said on standard error, as the window's preview says it.\n"
     "Exit status: 0 when every expression gave a value, 1 when any faulted, 2 on a usage error.\n";
+
+// The preview's warning when reading stops before the end ("2,5*3" gives 2): the value printed
+// stays the evaluator's. Unbalanced brackets have the evaluator's own message.
+void avertit(std::string_view expression) {
+    const Analyse analyse = analyseexpression(expression, false);
+    if (analyse.desequilibre() || !analyse.arret) return;
+    std::array<char, 24> position{};
+    const auto fin =
+        std::to_chars(position.data(), position.data() + position.size(), analyse.arret->position)
+            .ptr;
+    std::string texte;
+    ajoutemodele(
+        texte, tl("apercu_arret"),
+        {analyse.arret->caractere == "\t" ? std::string_view("\\t")
+                                          : std::string_view(analyse.arret->caractere),
+         std::string_view(position.data(), static_cast<std::size_t>(fin - position.data())),
+         analyse.arret->compte});
+    erreur(texte + "\n");
+}
 
 // Evaluates one expression into `ligne`; answers false on an arithmetic fault.
 bool evalue(std::string_view expression, std::string& ligne) {
+    avertit(expression);
     try {
         ajoutetextevaleur(ligne, calcule(expression));
         ligne += '\n';

@@ -6,6 +6,7 @@
 #include "nombres.h"
 #include "ulangue.h"
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         erreur(aide);
         return 2;
     }
+    // The system's part of a message (strerror) in the environment's language; the message
+    // category alone, so the C library's numbers keep their '.' whatever the region.
+    std::setlocale(LC_MESSAGES, "");
     // Numbers in the settings files are read with the desktop's decimal mark, as the program
     // reads them.
     fixeseparateurdecimal(separateurregional());

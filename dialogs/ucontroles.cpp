@@ -34,6 +34,7 @@ QPushButton* bouton(QWidget* parent, const QString& nom, const QString& texte, Q
 
 void preparechoixpilote(ui::Choix& choix, const char* cletitre) {
     choix.filtre = ui::qtexte(filtrepilotes());
+    choix.famille = ui::Famille::pilotes;
     choix.titre = ui::qtexte(tl(cletitre));
 }
 

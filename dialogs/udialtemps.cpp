@@ -2,11 +2,13 @@
 
 #include "ajuste.h"
 #include "boitenombre.h"
+#include "textes.h"
 #include "ucontroles.h"
 #include "ulangue.h"
 #include "uvariables.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -50,6 +52,17 @@ Tfdialtemps::Tfdialtemps(QWidget* parent) : QDialog(parent) {
     for (QLabel* label : {dt_intervallemesures, dt_nbmesures, dt_intervallebandeau})
         label->resize(width() - label->x(), label->height());
 
+    dt_horsbornesintervalle =
+        etiquette(this, QStringLiteral("dt_horsbornesintervalle"), {172, 18, 116, 19});
+    dt_horsbornesnombre =
+        etiquette(this, QStringLiteral("dt_horsbornesnombre"), {172, 68, 116, 19});
+    dt_horsbornesbandeau =
+        etiquette(this, QStringLiteral("dt_horsbornesbandeau"), {172, 106, 116, 19});
+    for (QLabel* notice : {dt_horsbornesintervalle, dt_horsbornesnombre, dt_horsbornesbandeau}) {
+        notice->setStyleSheet(QStringLiteral("color: #a04000"));
+        notice->hide();
+    }
+
     BitBtn1 = place<QPushButton>(this, "BitBtn1", 8, 127, 76, 36);
     BitBtn1->setText(QStringLiteral("&OK"));
     BitBtn1->setDefault(true);
@@ -68,10 +81,39 @@ Tfdialtemps::Tfdialtemps(QWidget* parent) : QDialog(parent) {
     // Escape and the close box reject the dialog, as Annuler does.
 }
 
+namespace {
+
+// The notice of a box whose setting `valeur` lies outside the range [bas, haut]: what the
+// settings hold and the bound the box sets in its place (`unite` after each number); hidden when
+// the setting lies within.
+void signalebornes(QLabel* notice, double valeur, double bas, double haut, const QString& unite,
+                   QLocale region) {
+    if (valeur >= bas && valeur <= haut) {
+        notice->hide();
+        return;
+    }
+    const bool dessous = !(valeur >= bas); // a setting that is not a number counts as below
+    region.setNumberOptions(QLocale::OmitGroupSeparator); // as the boxes show them
+    const auto nombre = [&](double v) { return region.toString(v, 'g', 10) + unite; };
+    notice->setText(ui::qtexte(tl(dessous ? "dt_horsbornes_moins" : "dt_horsbornes_plus"))
+                        .arg(nombre(valeur), nombre(dessous ? bas : haut)));
+    notice->show();
+}
+
+} // namespace
+
 void Tfdialtemps::prepare() {
     SEnbmesures->setValue(nbmaxmesures);
     FSE_intervallemesures->setValue(intervalle);
     SE_intervallebandeau->setValue(delaibandeau);
+    const QLocale region = FSE_intervallemesures->locale();
+    const QString secondes = QStringLiteral(" s");
+    signalebornes(dt_horsbornesintervalle, intervalle, FSE_intervallemesures->minimum(),
+                  FSE_intervallemesures->maximum(), secondes, region);
+    signalebornes(dt_horsbornesnombre, nbmaxmesures, SEnbmesures->minimum(), SEnbmesures->maximum(),
+                  QString(), region);
+    signalebornes(dt_horsbornesbandeau, delaibandeau, SE_intervallebandeau->minimum(),
+                  SE_intervallebandeau->maximum(), secondes, region);
     setWindowTitle(ui::qtexte(tl("fdialtemps")));
     dt_intervallemesures->setText(ui::qtexte(tl("dt_intervallemesures")));
     dt_nbmesures->setText(ui::qtexte(tl("dt_nombremesures")));

@@ -14,8 +14,9 @@ class Tfdialtemps : public QDialog {
 public:
     explicit Tfdialtemps(QWidget* parent = nullptr);
 
-    // Opening: the three boxes from the shared settings, the texts from the language texts, then
-    // the dialog shown modally.
+    // Opening: the three boxes from the shared settings, the texts from the language texts (and
+    // a notice beside each box whose setting lies outside its range), then the dialog shown
+    // modally.
     void ouvre();
     // The opening steps without showing the dialog.
     void prepare();
@@ -30,6 +31,12 @@ public:
     QSpinBox* SEnbmesures;
     QLabel* dt_intervallebandeau;
     QSpinBox* SE_intervallebandeau;
+    // Beside each box, shown while the setting lies outside the box's range: what the settings
+    // hold and what the box sets in its place (OK stores the box's value; Annuler keeps the
+    // settings as they are).
+    QLabel* dt_horsbornesintervalle;
+    QLabel* dt_horsbornesnombre;
+    QLabel* dt_horsbornesbandeau;
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
     QPushButton* BitBtn3;

@@ -151,9 +151,10 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"aide_precedente", "Précédente"},
     {"aide_suivante", "Suivante"},
     // before closing windows whose run recorded points that no file holds: the question, one
-    // line per window (%1 its title, %2 its points, %3 the time its run started), the three answers
+    // line per window (%1 its title, %2 its points, %3 the time its run started, %4 its number),
+    // the three answers
     {"fermeture", "Des points enregistrés ne sont sauvés dans aucun fichier :"},
-    {"fermeture_ligne", "%1 — %3 — %2 points"},
+    {"fermeture_ligne", "%1 — fenêtre %4 — %3 — %2 points"},
     {"fermeture_sauver", "Sauver"},
     {"fermeture_fermer", "Fermer quand même"},
     {"fermeture_annuler", "Annuler"},
@@ -193,6 +194,10 @@ constexpr auto defauts = std::to_array<Defaut>({
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
     // the chart's picture: %1 the file whose picture could not be drawn
     {"crep_dessinimpossible", "Image %1 : dessin impossible"},
+    // the timing dialog's notice beside a box whose setting lies outside its range: %1 what the
+    // settings hold, %2 the bound the dialog sets in its place
+    {"dt_horsbornes_moins", "les réglages portent %1 ; ce dialogue règle %2 au moins"},
+    {"dt_horsbornes_plus", "les réglages portent %1 ; ce dialogue règle %2 au plus"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -26,7 +26,8 @@ std::size_t points(const TFrepere& f) {
 Fenetrefermee etat(const TFrepere& f) {
     return {f.windowTitle().toStdString(), points(f), f.sauvegarde,
             f.heuredebut.isValid() ? f.heuredebut.toString(QStringLiteral("HH:mm:ss")).toStdString()
-                                   : std::string()};
+                                   : std::string(),
+            f.numero};
 }
 
 Reponsefermeture demande(QWidget* parent, const std::vector<Fenetrefermee>& fenetres,

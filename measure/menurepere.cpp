@@ -1,5 +1,6 @@
 #include "menurepere.h"
 
+#include "ajuste.h"
 #include "erreurmessage.h"
 #include "formatimage.h"
 #include "menus.h"
@@ -263,6 +264,7 @@ QString Menurepere::sauveimage(const QString& nom, int largeur, int hauteur) {
 void Menurepere::enregistreimage() {
     ui::Choix choix;
     choix.sorte = ui::Choix::sauver;
+    choix.famille = ui::Famille::exports;
     choix.titre = texte("crep_image");
     choix.filtre = texte("crep_filtreimage");
     choix.extension = QStringLiteral("png");
@@ -296,6 +298,7 @@ bool demandetaille(QWidget* parent, QSize& taille) {
     QObject::connect(boutons, &QDialogButtonBox::accepted, &boite, &QDialog::accept);
     QObject::connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
     forme->addRow(boutons);
+    ui::tiensletitre(&boite);
     if (boite.exec() != QDialog::Accepted) return false;
     taille = QSize(boites[0]->value(), boites[1]->value());
     return true;

@@ -94,7 +94,16 @@ int perioderepere(double intervalle) {
     return static_cast<int>(periodecourse(intervalle).count());
 }
 
-TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+std::size_t prochainnumero() {
+    static std::size_t ouvertes = 0;
+    return ++ouvertes;
+}
+
+} // namespace
+
+TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent), numero(prochainnumero()) {
     move(placedesign.x, placedesign.y);
     resize(443, 319);
     fond = new QWidget(this);
@@ -534,6 +543,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
     avectitres = !mrep_regcsvsanstitres->isChecked();
     ui::Choix choix;
     choix.sorte = ui::Choix::sauver;
+    choix.famille = ui::Famille::exports;
     choix.filtre = QString::fromUtf8(filtre);
     choix.extension = QString::fromLatin1(extension);
     choix.nom = dernierfichier;

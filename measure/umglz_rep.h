@@ -76,6 +76,9 @@ public:
     // The local time the run started (invalid without a run): the close questions name the
     // window with it.
     QTime heuredebut;
+    // Its rank among the measurement windows this process has opened (1 for the first): the
+    // close questions name the window with it too.
+    const std::size_t numero;
     // The title of the next save chooser (empty: none); the close questions name the window there.
     QString titrechoix;
     // The window shows an imported file: its exports write every column holding points, S's

@@ -1,5 +1,6 @@
 #include "aide.h"
 
+#include "place.h"
 #include "seams.h"
 #include "textes.h"
 #include "ulangue.h"
@@ -9,15 +10,13 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QMainWindow>
 #include <QPointer>
-#include <QScreen>
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -26,6 +25,7 @@ Fenetreaide::Fenetreaide(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAttribute(Qt::WA_QuitOnClose, false); // the main window alone ends the program
     resize(720, 600);
+    setMinimumSize(minimumaide);
 
     precedente = new QToolButton(this);
     precedente->setObjectName(QStringLiteral("aide_precedente"));
@@ -78,26 +78,33 @@ void Fenetreaide::montre(const QString& chemin) {
     else
         navigateur->setSource(page, QTextDocument::HtmlResource);
     metstextes();
-    if (!place) {
-        place = true;
-        if (const QWidget* active = QApplication::activeWindow(); active && active != this)
-            placesous(active);
-    }
+    // Beside the window that asked: when it opens, or when that window is now under it.
+    const QWidget* demandeur = QApplication::activeModalWidget();
+    if (!demandeur) demandeur = QApplication::activeWindow();
+    if (demandeur && demandeur != this &&
+        (!isVisible() || frameGeometry().intersects(demandeur->frameGeometry())))
+        placeacote(demandeur);
     show();
     raise();
     activateWindow();
 }
 
-void Fenetreaide::placesous(const QWidget* fenetre) {
-    const QScreen* ecran = fenetre->screen();
-    if (!ecran) return;
-    const QRect dispo = ecran->availableGeometry();
-    const QRect cadre = fenetre->frameGeometry();
-    const int x =
-        std::clamp(cadre.left(), dispo.left(), std::max(dispo.left(), dispo.right() - width()));
-    const int y = std::clamp(cadre.bottom() + 1, dispo.top(),
-                             std::max(dispo.top(), dispo.bottom() - height()));
-    move(x, y);
+void Fenetreaide::placeacote(const QWidget* fenetre) {
+    const QRect zone = zonedisponible(fenetre);
+    if (zone.isEmpty()) return;
+    const QMargins m = marges(fenetre);
+    // The size it was made with, whatever an earlier place took of it.
+    if (taillevoulue.isEmpty()) taillevoulue = size();
+    // Its menus stay clear of it where the screen leaves room.
+    QRect menus;
+    if (const auto* principale = qobject_cast<const QMainWindow*>(fenetre);
+        principale && principale->menuWidget() && principale->menuWidget()->isVisible())
+        menus = QRect(principale->menuWidget()->mapToGlobal(QPoint(0, 0)),
+                      principale->menuWidget()->size());
+    const QRect cadre = acote(taillevoulue.grownBy(m), fenetre->frameGeometry(), zone,
+                              minimumaide.grownBy(m), menus);
+    resize(cadre.size().shrunkBy(m));
+    move(cadre.topLeft());
 }
 
 void Fenetreaide::suis(const QUrl& lien) {

@@ -26,10 +26,12 @@ public:
 
 private:
     void metstextes();
-    // The first time the window shows: just below `fenetre` (the window help was asked from),
-    // within the screen, so that it does not cover that window's menus.
-    void placesous(const QWidget* fenetre);
-    bool place = false;
+    // Beside `fenetre` (the window help was asked from), within the screen (place.h: right,
+    // else left, else below; narrowed, or covering as little of it as the screen allows).
+    void placeacote(const QWidget* fenetre);
+    QSize taillevoulue;
+    // Still a page with its buttons; the least it is narrowed to beside a window.
+    static constexpr QSize minimumaide{320, 240};
 };
 
 // The one help window of the program, created at the first call; null before it.

@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -91,6 +93,33 @@ int largeurtexte(const QWidget* w) {
     return 0;
 }
 
+int largeurtitre(const QWidget* fenetre) {
+    const QString titre = fenetre->windowTitle();
+    if (titre.isEmpty()) return 0;
+    QFont police = fenetre->font();
+    police.setBold(true);
+    // The window's icon on the left, three buttons on the right, and the bar's margins.
+    const int barre = 6 * QFontMetrics(police).height() + 24;
+    return QFontMetrics(police).horizontalAdvance(titre) + barre;
+}
+
+void tiensletitre(QWidget* fenetre) {
+    int largeur = largeurtitre(fenetre);
+    if (const QScreen* ecran = fenetre->screen())
+        largeur = std::min(largeur, ecran->availableGeometry().width());
+    if (auto* boite = qobject_cast<QMessageBox*>(fenetre)) {
+        // A message box takes its width from its layout alone: a row of that width holds it.
+        if (auto* grille = qobject_cast<QGridLayout*>(boite->layout())) {
+            const QMargins m = grille->contentsMargins();
+            grille->addItem(new QSpacerItem(largeur - m.left() - m.right(), 0, QSizePolicy::Fixed,
+                                            QSizePolicy::Minimum),
+                            grille->rowCount(), 0, 1, grille->columnCount());
+        }
+        return;
+    }
+    if (fenetre->minimumWidth() < largeur) fenetre->setMinimumWidth(largeur);
+}
+
 void ajustetextes(QWidget* dialogue) {
     if (!dialogue->property(origine).isValid())
         dialogue->setProperty(origine, QRect(QPoint(), dialogue->size()));
@@ -136,7 +165,7 @@ void ajustetextes(QWidget* dialogue) {
 
     for (const Place& p : places)
         if (p.w->geometry() != p.apres) p.w->setGeometry(p.apres);
-    int largeur = std::max(tailleavant.width(), droite);
+    int largeur = std::max({tailleavant.width(), droite, largeurtitre(dialogue)});
     if (const QScreen* ecran = dialogue->screen())
         largeur =
             std::max(tailleavant.width(), std::min(largeur, ecran->availableGeometry().width()));

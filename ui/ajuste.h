@@ -13,6 +13,13 @@ namespace ui {
 // any other widget, a word-wrapped label or an empty text.
 int largeurtexte(const QWidget* w);
 
+// The width a window needs for the window manager to show its whole title in its title bar: the
+// title in a bold face of the window's font, and the room of the bar's icon and buttons.
+int largeurtitre(const QWidget* fenetre);
+// Makes `fenetre` (a message box, an input box, a dialog laid out by Qt) at least as wide as its
+// title needs, no wider than its screen. Call it once its title is set.
+void tiensletitre(QWidget* fenetre);
+
 // Lays out the direct children of `dialogue` from the places they were given (remembered at the
 // first call): a label or a button too narrow for its text is widened to the right; a shown
 // control that this widening would now cover, and that it did not cover before, moves right just

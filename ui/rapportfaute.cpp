@@ -1,11 +1,30 @@
 #include "rapportfaute.h"
 
+#include "place.h"
 #include "textes.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace ui {
+
+void Boiterapport::showEvent(QShowEvent* evenement) {
+    QMessageBox::showEvent(evenement); // gives the box its size
+    placehorsmenus(this);
+    // Again once the window manager has framed it, with the frame's true margins.
+    for (const int apres : {0, 100, 300})
+        QTimer::singleShot(apres, this, [this] { placehorsmenus(this); });
+}
+
+bool dejaaffiche(const QString& texte) {
+    const QString affiche = lignesqt(texte);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (const auto* b = qobject_cast<const Boiterapport*>(w);
+            b && b->isVisible() && b->text() == affiche)
+            return true;
+    return false;
+}
 
 void Rapportfaute::echec(const QString& texte) {
     std::string maintenant = etat ? etat() : std::string();
@@ -36,8 +55,13 @@ void rapportsansattente(const QString& texte, const std::shared_ptr<bool>& ouver
         crochets().message(texte);
         return;
     }
-    auto* boite = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), lignesqt(texte),
-                                  QMessageBox::Ok, QApplication::activeWindow());
+    // A fault another report shows now (the live display's and a run's, failing at once): no
+    // second box.
+    if (dejaaffiche(texte)) {
+        *ouverte = false;
+        return;
+    }
+    auto* boite = new Boiterapport(lignesqt(texte), QApplication::activeWindow());
     boite->setObjectName(QStringLiteral("rapportfaute"));
     boite->setTextFormat(Qt::PlainText); // a driver's or an expression's text
     boite->setWindowModality(Qt::NonModal);

@@ -10,8 +10,10 @@
 // the run records, logs and drives its output, and the live display goes on, while it is open.
 #pragma once
 
+#include "ajuste.h"
 #include "seams.h"
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -66,10 +68,29 @@ private:
     std::string etatmontre;
 };
 
+// The box of a fault: a plain text with one OK button, placed so that it covers no menu bar of
+// the program (place.h).
+class Boiterapport : public QMessageBox {
+    Q_OBJECT
+public:
+    Boiterapport(const QString& texte, QWidget* parent)
+        : QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tavrilog"), texte, QMessageBox::Ok,
+                      parent) {
+        setTextFormat(Qt::PlainText); // a driver's or an expression's text
+        tiensletitre(this);
+    }
+
+protected:
+    void showEvent(QShowEvent* evenement) override;
+};
+
+// Whether a fault's box shows `texte` now.
+bool dejaaffiche(const QString& texte);
+
 // Shows `texte` as the general error report does, in a box that does not wait: it opens over
 // the active window without an event loop of its own, and `*ouverte` is true until the user
 // closes it. Through the message seam, the seam gets the text at once and `*ouverte` is true
-// while it runs.
+// while it runs. When a fault's box shows the same text already, no other box opens.
 void rapportsansattente(const QString& texte, const std::shared_ptr<bool>& ouverte);
 
 } // namespace ui

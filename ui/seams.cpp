@@ -1,7 +1,9 @@
 #include "seams.h"
 
 #include "aide.h"
+#include "ajuste.h"
 #include "installe.h"
+#include "rapportfaute.h"
 #include "textes.h"
 
 #include <QApplication>
@@ -23,6 +25,8 @@ Crochets& crochets() {
 
 void reinitialisecrochets() {
     crochets() = {};
+    reglecriture() = {};
+    oubliedossiers();
 }
 
 QTime heurelocale() {
@@ -40,7 +44,9 @@ QString filtreqt(const QString& filtre) {
     return paires.join(QStringLiteral(";;"));
 }
 
-QString choisitfichier(QWidget* parent, const Choix& choix) {
+namespace {
+
+QString montrechoix(QWidget* parent, const Choix& choix) {
     if (crochets().choix) return crochets().choix(choix);
     QFileDialog dialogue(parent, choix.titre, choix.dossier, filtreqt(choix.filtre));
     dialogue.setAcceptMode(choix.sorte == Choix::sauver ? QFileDialog::AcceptSave
@@ -55,6 +61,16 @@ QString choisitfichier(QWidget* parent, const Choix& choix) {
     return dialogue.selectedFiles().constFirst();
 }
 
+} // namespace
+
+QString choisitfichier(QWidget* parent, const Choix& demande) {
+    Choix choix = demande;
+    preparedossier(choix);
+    const QString chemin = montrechoix(parent, choix);
+    retiensdossier(choix, chemin);
+    return chemin;
+}
+
 void message(QWidget* parent, const QString& texte, const QString& titre) {
     if (crochets().message) {
         crochets().message(texte);
@@ -62,6 +78,7 @@ void message(QWidget* parent, const QString& texte, const QString& titre) {
     }
     QMessageBox boite(QMessageBox::NoIcon, titre, lignesqt(texte), QMessageBox::Ok, parent);
     boite.setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     boite.exec();
 }
 
@@ -79,6 +96,7 @@ void avis(QWidget* parent, const QString& texte, const QString& informatif, cons
     // Both texts name files and quote their fields: plain text, never rich text.
     for (QLabel* etiquette : boite.findChildren<QLabel*>())
         etiquette->setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     boite.exec();
 }
 
@@ -98,6 +116,7 @@ int question(QWidget* parent, const QString& texte, const QStringList& boutons,
     }
     boite.setDefaultButton(qobject_cast<QPushButton*>(liste.constFirst()));
     boite.setEscapeButton(liste.constLast());
+    tiensletitre(&boite);
     boite.exec();
     const qsizetype rang = liste.indexOf(boite.clickedButton());
     return rang < 0 ? static_cast<int>(boutons.size() - 1) : static_cast<int>(rang);
@@ -113,6 +132,7 @@ QString saisie(QWidget* parent, const QString& titre, const QString& invite,
     boite.setTextValue(valeur);
     for (QLabel* etiquette : boite.findChildren<QLabel*>())
         etiquette->setTextFormat(Qt::PlainText);
+    tiensletitre(&boite);
     return boite.exec() == QDialog::Accepted ? boite.textValue() : valeur;
 }
 
@@ -135,7 +155,13 @@ void ouvreaide(const std::string& dossier, const std::string& fichier) {
 }
 
 void rapporteerreur(const QString& texte) {
-    message(QApplication::activeWindow(), texte);
+    if (crochets().message) {
+        crochets().message(texte);
+        return;
+    }
+    if (dejaaffiche(texte)) return; // one box for one fault
+    Boiterapport boite(lignesqt(texte), QApplication::activeWindow());
+    boite.exec();
 }
 
 void Rapportunique::rapporte(const QString& texte) {

@@ -3,6 +3,7 @@
 // answer them without a modal loop.
 #pragma once
 
+#include "dossiers.h"
 #include "ulangue.h"
 
 #include <QString>
@@ -31,9 +32,13 @@ struct Choix {
     QString extension; // default extension for a save chooser, without or with the dot
     QString nom;       // the name the chooser shows first (its last pick)
     QString dossier;   // the folder it opens in while `nom` is empty (empty: the working folder)
+    // The kind of file: the folder it opens in is the one this kind remembers (dossiers.h), and
+    // `dossier` only until one is remembered.
+    Famille famille = Famille::aucune;
 };
 
-// Shows a chooser; answers the chosen path, or an empty text when the user cancelled.
+// Shows a chooser in the folder its kind of file remembers (the seam gets `choix` with that
+// folder set); answers the chosen path, or an empty text when the user cancelled.
 QString choisitfichier(QWidget* parent, const Choix& choix);
 // Shows a message box with one OK button.
 void message(QWidget* parent, const QString& texte,
@@ -122,8 +127,9 @@ struct Crochets {
     std::function<QTime()> heure;
 };
 Crochets& crochets();
-// Takes every seam back to the real dialog: each test fixture starts from this, so a test that
-// ended on a failed check leaves no answer installed for the next one.
+// Takes every seam back to the real dialog, and the choosers' folders back to none remembered
+// under the system's rule of writing: each test fixture starts from this, so a test that ended
+// on a failed check leaves no answer installed for the next one.
 void reinitialisecrochets();
 
 // The local time of day: QTime::currentTime(), or what the seam `heure` answers.

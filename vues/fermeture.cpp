@@ -15,11 +15,15 @@ std::vector<std::size_t> aquestionner(const std::vector<Fenetrefermee>& fenetres
 std::string textefenetre(std::string_view ligne, const Fenetrefermee& f) {
     std::array<char, 24> nombre{};
     const auto fin = std::to_chars(nombre.data(), nombre.data() + nombre.size(), f.points).ptr;
+    std::array<char, 24> numero{};
+    const auto finnumero =
+        std::to_chars(numero.data(), numero.data() + numero.size(), f.numero).ptr;
     std::string texte;
-    ajoutemodele(texte, ligne,
-                 {f.titre,
-                  std::string_view(nombre.data(), static_cast<std::size_t>(fin - nombre.data())),
-                  f.debut});
+    ajoutemodele(
+        texte, ligne,
+        {f.titre, std::string_view(nombre.data(), static_cast<std::size_t>(fin - nombre.data())),
+         f.debut,
+         std::string_view(numero.data(), static_cast<std::size_t>(finnumero - numero.data()))});
     return texte;
 }
 

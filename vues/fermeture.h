@@ -25,13 +25,16 @@ struct Fenetrefermee {
     Sauvegarde sauvegarde;
     std::string debut{}; // the local time its run started ("10:02:31"), which tells apart windows
                          // of the same title
+    std::size_t numero = 0; // its rank among the measurement windows opened (1 for the first),
+                            // which tells apart runs started within the same second
 };
 
 // The ranks in `fenetres` of those whose close would lose points, in their order.
 std::vector<std::size_t> aquestionner(const std::vector<Fenetrefermee>& fenetres);
 
-// How the question names a window: `ligne` with %1 its title, %2 its count of points and %3 the
-// time its run started. The save chooser opened for it from the question has it as its title.
+// How the question names a window: `ligne` with %1 its title, %2 its count of points, %3 the
+// time its run started and %4 its number. The save chooser opened for it from the question has it
+// as its title.
 std::string textefenetre(std::string_view ligne, const Fenetrefermee& fenetre);
 
 // The question: `invite`, then one line per window of `rangs`, as textefenetre names it.

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 class TestDialtemps : public QObject {
@@ -99,6 +100,80 @@ private slots:
         QCOMPARE(intervalle, 1.0);
         QCOMPARE(nbmaxmesures, 100);
         QCOMPARE(delaibandeau, 1);
+    }
+
+    // Settings outside the boxes' ranges (from a settings file): a notice beside each such box
+    // says what the settings hold and what the box sets; Annuler keeps the settings, OK stores
+    // the boxes' bounds. Settings within the ranges show no notice.
+    void hors_bornes_data() {
+        QTest::addColumn<double>("intervalle");
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<int>("bandeau");
+        QTest::addColumn<QStringList>("notices"); // interval, count, display; empty: hidden
+        QTest::newRow("dans les bornes") << 0.5 << 100 << 2 << QStringList{"", "", ""};
+        QTest::newRow("intervalle et nombre")
+            << 0.001 << 20000 << 1
+            << QStringList{"les réglages portent 0,001 s ; ce dialogue règle 0,1 s au moins",
+                           "les réglages portent 20000 ; ce dialogue règle 5000 au plus", ""};
+        QTest::newRow("bornes hautes")
+            << 5000.0 << 0 << 600
+            << QStringList{"les réglages portent 5000 s ; ce dialogue règle 1000 s au plus",
+                           "les réglages portent 0 ; ce dialogue règle 1 au moins",
+                           "les réglages portent 600 s ; ce dialogue règle 100 s au plus"};
+    }
+    void hors_bornes() {
+        QFETCH(double, intervalle);
+        QFETCH(int, nombre);
+        QFETCH(int, bandeau);
+        QFETCH(QStringList, notices);
+        for (const bool ok : {false, true}) {
+            ::intervalle = intervalle;
+            nbmaxmesures = nombre;
+            delaibandeau = bandeau;
+            ouvre([&](Tfdialtemps& d) {
+                d.FSE_intervallemesures->setLocale(QLocale(QLocale::French, QLocale::France));
+                d.prepare();
+                const QLabel* labels[] = {d.dt_horsbornesintervalle, d.dt_horsbornesnombre,
+                                          d.dt_horsbornesbandeau};
+                const QWidget* boites[] = {d.FSE_intervallemesures, d.SEnbmesures,
+                                           d.SE_intervallebandeau};
+                for (int i = 0; i < 3; ++i) {
+                    QCOMPARE(labels[i]->isVisible(), !notices[i].isEmpty());
+                    if (notices[i].isEmpty()) continue;
+                    QCOMPARE(labels[i]->text(), notices[i]);
+                    // Beside its box, whole within the dialog, over no other control.
+                    QVERIFY(labels[i]->geometry().left() >= boites[i]->geometry().right());
+                    QVERIFY(labels[i]->geometry().intersects(
+                        QRect(0, boites[i]->y(), d.width(), boites[i]->height())));
+                    QVERIFY(d.rect().contains(labels[i]->geometry()));
+                    QVERIFY(labels[i]->width() >= labels[i]->sizeHint().width());
+                    for (QWidget* autre : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                        if (autre != labels[i] && autre->isVisible() &&
+                            !qobject_cast<QLabel*>(autre))
+                            QVERIFY2(!autre->geometry().intersects(labels[i]->geometry()),
+                                     qPrintable(autre->objectName()));
+                }
+                (ok ? d.BitBtn1 : d.BitBtn3)->click();
+            });
+            if (!ok) {
+                QCOMPARE(::intervalle, intervalle);
+                QCOMPARE(nbmaxmesures, nombre);
+                QCOMPARE(delaibandeau, bandeau);
+            } else {
+                QCOMPARE(::intervalle, std::clamp(intervalle, 0.1, 1000.0));
+                QCOMPARE(nbmaxmesures, std::clamp(nombre, 1, 5000));
+                QCOMPARE(delaibandeau, std::clamp(bandeau, 1, 100));
+            }
+        }
+        // In English.
+        chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
+        ::intervalle = 0.001;
+        ouvre([](Tfdialtemps& d) {
+            d.FSE_intervallemesures->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+            d.prepare();
+            QCOMPARE(d.dt_horsbornesintervalle->text(),
+                     QStringLiteral("the settings hold 0.001 s; this dialog sets 0.1 s at least"));
+        });
     }
 
     // Typed or pasted, "." and "," are both the decimal mark, whatever the region; the box

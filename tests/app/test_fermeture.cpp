@@ -85,8 +85,9 @@ private slots:
         f->close(); // no answer given: cancel
         QCOMPARE(questions.size(), 1);
         QCOMPARE(questions[0], QStringLiteral("Des points enregistrés ne sont sauvés dans aucun "
-                                              "fichier :\nFrepere — %1 — 3 points")
-                                   .arg(f->heuredebut.toString(QStringLiteral("HH:mm:ss"))));
+                                              "fichier :\nFrepere — fenêtre %2 — %1 — 3 points")
+                                   .arg(f->heuredebut.toString(QStringLiteral("HH:mm:ss")))
+                                   .arg(f->numero));
         QCOMPARE(boutons, (QStringList{"Sauver", "Fermer quand même", "Annuler"}));
         QVERIFY(f && f->isVisible());
 
@@ -179,8 +180,10 @@ private slots:
         QVERIFY2(question.startsWith(QStringLiteral("Des points enregistrés ne sont sauvés dans "
                                                     "aucun fichier :\n")),
                  qPrintable(question));
-        QVERIFY(question.contains(QStringLiteral("\nSérie A — %1 — 2 points").arg(heure(a))));
-        QVERIFY(question.contains(QStringLiteral("\nSérie B — %1 — 3 points").arg(heure(b))));
+        QVERIFY(question.contains(
+            QStringLiteral("\nSérie A — fenêtre %2 — %1 — 2 points").arg(heure(a)).arg(a->numero)));
+        QVERIFY(question.contains(
+            QStringLiteral("\nSérie B — fenêtre %2 — %1 — 3 points").arg(heure(b)).arg(b->numero)));
         QCOMPARE(question.count(QLatin1Char('\n')), 2);
         QVERIFY(principale.isVisible());
         QCOMPARE(ferme.count(), 0);
@@ -235,19 +238,17 @@ private slots:
         QVERIFY(utilisateur.dernierchoix.filtre.isEmpty()); // no chooser opened
     }
 
-    // Windows of the same title are told apart by the time their run started and their points,
-    // in the question and in the title of the chooser that "save" opens for each.
+    // Windows of the same title are told apart by their number, in the question and in the title
+    // of the chooser that "save" opens for each, even for runs started within the same second.
     void quitQuestionTellsWindowsApart() {
         TFmglz principale;
         principale.show();
-        // The two runs start at two seconds of the clock.
+        // Both runs start within the same second.
         QTime maintenant(14, 5, 9);
         ui::crochets().heure = [&maintenant] { return maintenant; };
         QPointer<TFrepere> a = course(2);
-        maintenant = maintenant.addSecs(1);
         QPointer<TFrepere> b = course(2);
-        ui::crochets().heure = {};
-        QVERIFY(heure(a) != heure(b));
+        QCOMPARE(b->numero, a->numero + 1);
         QStringList titres;
         ui::crochets().choix = [&titres](const ui::Choix& c) {
             titres << c.titre;
@@ -256,24 +257,26 @@ private slots:
         reponses = {0};
         principale.close();
         QCOMPARE(questions.size(), 1);
-        const QString ligne = QStringLiteral("Frepere — %1 — 2 points");
-        QStringList attendues{ligne.arg(heure(a)), ligne.arg(heure(b))};
-        attendues.sort();
+        const auto attendues = [&](const QString& ligne) {
+            QStringList l{ligne.arg(a->numero).arg(heure(a)), ligne.arg(b->numero).arg(heure(b))};
+            l.sort();
+            return l;
+        };
         const auto lignes = [&](qsizetype i) {
             QStringList l = questions[i].split(QLatin1Char('\n')).mid(1);
             l.sort();
             return l;
         };
-        QCOMPARE(lignes(0), attendues);
+        QCOMPARE(lignes(0), attendues(QStringLiteral("Frepere — fenêtre %1 — %2 — 2 points")));
         // The first chooser, cancelled, names the first window of the question.
         QCOMPARE(titres, QStringList{questions[0].split(QLatin1Char('\n'))[1]});
         QVERIFY(principale.isVisible());
 
-        // In English, the same line.
+        // In English.
         chargelangue(TAVRI_SOURCE "/HTML/tavrilog_en.lng");
         reponses = {2};
         principale.close();
-        QCOMPARE(lignes(1), attendues);
+        QCOMPARE(lignes(1), attendues(QStringLiteral("Frepere — window %1 — %2 — 2 points")));
         reponses = {1};
         QVERIFY(principale.close());
     }

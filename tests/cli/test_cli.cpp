@@ -7,7 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <utility>
 
 #include <locale.h>
 #include <stdlib.h>
@@ -29,6 +31,20 @@ TEST(CliEval, FaultsAreReportedAndSetTheStatus) {
     const Resultat r = cli({"eval", "1/0", "2", "SQRT(-1)"});
     EXPECT_EQ(r.statut, 1);
     EXPECT_EQ(r.sortie, "error: Division by zero\n2\nerror: Invalid floating point operation\n");
+}
+
+// Where the evaluator stops reading, the value stays its own and the preview's warning goes to
+// standard error, in the language of the messages.
+TEST(CliEval, WarnsWhereReadingStops) {
+    const Resultat r = cli({"eval", "2,5*3", "2+3"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.sortie, "2\n5\n");
+    EXPECT_EQ(r.erreurs, "S'arrête à « , », position 2 : seul « 2 » compte.\n");
+    const Resultat anglais =
+        cli({"--lang", TAVRI_SOURCE "/HTML/tavrilog_en.lng", "eval", "2,5*3", "(1+2"});
+    EXPECT_EQ(anglais.sortie, "2\n-777\n");
+    EXPECT_EQ(anglais.erreurs,
+              "Stops at « , », position 2: only « 2 » counts.\nMissing brackets\n");
 }
 
 TEST(CliEval, StandardInputLineByLine) {
@@ -234,6 +250,68 @@ TEST_F(CliRecord, MessagesInTheLanguageChosen) {
         << anglais.erreurs;
     EXPECT_EQ(
         lance(TAVRILOG_CLI, {"--lang", "absent.lng", "eval", "1"}, {}, dossier.string()).statut, 1);
+}
+
+// Sets environment variables for its lifetime (an empty value unsets one).
+class Environnement {
+public:
+    explicit Environnement(std::vector<std::pair<std::string, std::string>> valeurs) {
+        for (auto& [nom, valeur] : valeurs) {
+            const char* avant = std::getenv(nom.c_str());
+            anciens.emplace_back(nom, avant ? std::optional<std::string>(avant) : std::nullopt);
+            if (valeur.empty())
+                ::unsetenv(nom.c_str());
+            else
+                ::setenv(nom.c_str(), valeur.c_str(), 1);
+        }
+    }
+    ~Environnement() {
+        for (const auto& [nom, valeur] : anciens) {
+            if (valeur)
+                ::setenv(nom.c_str(), valeur->c_str(), 1);
+            else
+                ::unsetenv(nom.c_str());
+        }
+    }
+    Environnement(const Environnement&) = delete;
+    Environnement& operator=(const Environnement&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> anciens;
+};
+
+// The system's part of a message follows the environment's message language (LANG or
+// LC_MESSAGES, under LC_ALL's rule); numbers keep their '.' whatever the region.
+TEST_F(CliRecord, SystemMessagesInTheEnvironmentsLanguage) {
+    const locale_t fr = ::newlocale(LC_MESSAGES_MASK, "fr_FR.UTF-8", static_cast<locale_t>(0));
+    if (fr == static_cast<locale_t>(0)) GTEST_SKIP() << "fr_FR.UTF-8 is not installed";
+    ::freelocale(fr);
+    const std::string absent = (dossier / "absent.cfg").string();
+    struct Cas {
+        const char* nom;
+        std::vector<std::pair<std::string, std::string>> variables;
+        const char* raison;
+    };
+    const Cas cas[] = {
+        {"LANG",
+         {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANGUAGE", ""}, {"LANG", "fr_FR.UTF-8"}},
+         "Aucun fichier ou dossier de ce type"},
+        {"LC_MESSAGES",
+         {{"LC_ALL", ""}, {"LANGUAGE", ""}, {"LANG", "C"}, {"LC_MESSAGES", "fr_FR.UTF-8"}},
+         "Aucun fichier ou dossier de ce type"},
+        {"C",
+         {{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANGUAGE", ""}, {"LANG", "C"}},
+         "No such file or directory"},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Environnement environnement(c.variables);
+        const Resultat r = record({absent});
+        EXPECT_EQ(r.statut, 1);
+        EXPECT_NE(r.erreurs.find(c.raison), std::string::npos) << r.erreurs;
+        // The message locale alone: under a French region, a number still prints with '.'.
+        EXPECT_EQ(cli({"eval", "0.5+0.25"}).sortie, "0.75\n");
+    }
 }
 
 // A settings file written by the program on a French desktop holds "intervalle=0,5": the

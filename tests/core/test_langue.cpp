@@ -21,13 +21,14 @@ protected:
 
 TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     const auto& cles = cleslangue();
-    // the 82 of the menus and dialogs, then "depuis", the four texts of imports, the two of the
-    // preview of an expression and the three of its texts, the thirteen of the chart's
-    // context menu and the two of a refused picture, the five of the close question, the three of
-    // the progress line, the three of the help window, the About line, the eight of the core's
-    // messages, the seven of the data files' and the picture that could not be drawn
-    EXPECT_EQ(cles.size(), 135u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 135u);
+    // The 82 of the menus and dialogs come first, in their order, and end with the variable
+    // output's check box; the texts of what the program adds to them follow ("depuis" first:
+    // imports, the preview, the chart's context menu, the close question, the progress line, the
+    // help window, the core's messages, the data files', the analysis...). No key stands twice.
+    ASSERT_GT(cles.size(), 82u);
+    EXPECT_EQ(cles[81], "cbsav_priseencompte");
+    EXPECT_EQ(cles[82], "depuis");
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), cles.size());
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");

@@ -3,6 +3,10 @@
 // widening moved nothing that did not have to move. Qt's own texts follow the language.
 #include "aides.h"
 #include "ajuste.h"
+#include "menurepere.h"
+#include "rapportfaute.h"
+#include "seams.h"
+#include "textes.h"
 #include "traductions.h"
 #include "udialmat.h"
 #include "udialsaf.h"
@@ -13,12 +17,14 @@
 #include "upilotes.h"
 #include "uvariables.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -180,6 +186,75 @@ private slots:
         Plan p;
         const auto f = ouvre(static_cast<Dialogue>(dialogue), pilote, p);
         const QStringList l = fautes(f.get(), p);
+        QVERIFY2(l.isEmpty(), qPrintable(l.join(QLatin1Char('\n'))));
+    }
+
+    // The boxes every window opens, and the picture-size dialog: each title reads whole in the
+    // title bar, and each label and button of the box whole in its place, in both languages.
+    void boitesentieres_data() {
+        QTest::addColumn<int>("boite");
+        QTest::addColumn<bool>("anglais");
+        const char* noms[] = {"message", "notice", "question", "input", "fault", "picture size"};
+        for (int b = 0; b < 6; ++b)
+            for (bool anglais : {false, true})
+                QTest::addRow("%s %s", noms[b], anglais ? "en" : "fr") << b << anglais;
+    }
+    void boitesentieres() {
+        QFETCH(int, boite);
+        QFETCH(bool, anglais);
+        if (anglais) chargelangue(fichieranglais().toStdString());
+        ui::reinitialisecrochets(); // the real boxes
+        const QString titre = ui::qtexte(tl("mrep_titregen"));
+        QStringList l;
+        bool vu = false;
+        const auto examine = [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                for (QWidget* t : QApplication::topLevelWidgets())
+                    if (qobject_cast<ui::Boiterapport*>(t) && t->isVisible()) w = t;
+            if (!w) return;
+            vu = true;
+            if (w->width() < ui::largeurtitre(w))
+                l << QStringLiteral("title \"%1\" cut: needs %2, has %3")
+                         .arg(w->windowTitle())
+                         .arg(ui::largeurtitre(w))
+                         .arg(w->width());
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisible() || !(qobject_cast<QLabel*>(c) || qobject_cast<QPushButton*>(c)))
+                    continue;
+                if (c->width() < ui::largeurtexte(c))
+                    l << QStringLiteral("\"%1\" cut: needs %2, has %3")
+                             .arg(c->property("text").toString())
+                             .arg(ui::largeurtexte(c))
+                             .arg(c->width());
+            }
+            w->close();
+        };
+        QTimer::singleShot(0, examine);
+        switch (boite) {
+        case 0:
+            ui::message(nullptr, QStringLiteral("Absent : x"));
+            break;
+        case 1:
+            ui::avis(nullptr, QStringLiteral("x"), QStringLiteral("y"));
+            break;
+        case 2:
+            ui::question(nullptr, QStringLiteral("x"), {QStringLiteral("OK")});
+            break;
+        case 3:
+            ui::saisie(nullptr, titre, QStringLiteral("Frepere"), QStringLiteral("Frepere"));
+            break;
+        case 4:
+            ui::rapportsansattente(QStringLiteral("x"), std::make_shared<bool>(false));
+            QTRY_VERIFY(vu);
+            break;
+        case 5: {
+            QSize taille(400, 300);
+            demandetaille(nullptr, taille);
+            break;
+        }
+        }
+        QVERIFY(vu);
         QVERIFY2(l.isEmpty(), qPrintable(l.join(QLatin1Char('\n'))));
     }
 
