@@ -4,6 +4,7 @@
 
 #include <muParser.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -217,10 +218,13 @@ Expressionmodele::Expressionmodele(const std::string& texte)
         a.SetExpr(canonique);
         a.Eval(); // compiles, and finds the syntax faults
     } catch (const mu::Parser::exception_type& e) {
-        const int pos = e.GetPos();
-        const std::string lieu =
-            pos >= 0 ? std::to_string(pos + 1) : std::to_string(texte.size() + 1);
-        const std::string& jeton = e.GetToken();
+        // The position from 1, at most just past the end; the token as the user wrote it.
+        const std::size_t pos =
+            e.GetPos() >= 0
+                ? std::min<std::size_t>(static_cast<std::size_t>(e.GetPos()), texte.size())
+                : texte.size();
+        const std::string lieu = std::to_string(pos + 1);
+        const std::string jeton = texte.substr(pos, e.GetToken().size());
         throw Faute("analyse_syntaxe", {lieu, jeton},
                     "syntax error in the model at position " + lieu +
                         (jeton.empty() ? std::string() : " (\"" + jeton + "\")"));

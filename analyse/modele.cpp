@@ -1,5 +1,6 @@
 #include "modele.h"
 
+#include "erreurmessage.h"
 #include "expressionmodele.h"
 
 #include <algorithm>
@@ -511,6 +512,20 @@ Modele::~Modele() = default;
 
 Modele Modele::choisit(const std::string& nomouexpression) {
     if (auto m = integre(nomouexpression)) return Modele(std::move(m));
+    // A single name that is not x is a built-in model's name mistyped, not a model.
+    const std::string& t = nomouexpression;
+    const auto debut = t.find_first_not_of(" \t"), fin = t.find_last_not_of(" \t");
+    if (debut != std::string::npos) {
+        const std::string mot = t.substr(debut, fin - debut + 1);
+        if (nomparametre(mot)) {
+            std::string liste;
+            for (const std::string& n : modelesintegres())
+                liste += (liste.empty() ? "" : ", ") + n;
+            throw Erreurcodee<std::invalid_argument>("analyse_modeleinconnu", {mot, liste},
+                                                     "unknown model \"" + mot +
+                                                         "\" (built-in models: " + liste + ")");
+        }
+    }
     auto u = std::make_unique<Utilisateur>();
     u->e = std::make_unique<Expressionmodele>(nomouexpression);
     u->formule = nomouexpression;

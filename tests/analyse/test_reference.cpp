@@ -124,3 +124,107 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(1, 2)));
 
 } // namespace
+
+namespace {
+
+// Certified linear regression datasets (NIST StRD): Norris (a line), NoInt1 and NoInt2 (a line
+// through the origin), Wampler1 and Wampler2 (fifth-degree polynomials, exact data).
+struct Caslineaire {
+    const char* nom;
+    const char* modele;
+    std::vector<double> x, y;
+    std::vector<double> certifie, ecarts; // in the model's parameter order
+    double rss;
+};
+
+std::vector<double> de0a20() {
+    std::vector<double> v;
+    for (int i = 0; i <= 20; ++i)
+        v.push_back(i);
+    return v;
+}
+
+std::vector<double> wampler(double r) {
+    std::vector<double> y;
+    for (int i = 0; i <= 20; ++i) {
+        double s = 0, t = 1;
+        for (int k = 0; k <= 5; ++k)
+            s += t * std::pow(static_cast<double>(i), k), t *= r;
+        y.push_back(s);
+    }
+    return y;
+}
+
+std::vector<Caslineaire> caslineaires() {
+    return {
+        {"Norris",
+         "linear",
+         {0.2, 337.4, 118.2, 884.6, 10.1,  226.5, 666.3, 996.3, 448.6, 777.0, 558.2, 0.4,
+          0.6, 775.5, 666.9, 338.0, 447.5, 11.6,  556.0, 228.1, 995.8, 887.6, 120.2, 0.3,
+          0.3, 556.8, 339.1, 887.2, 999.0, 779.0, 11.1,  118.3, 229.2, 669.1, 448.9, 0.5},
+         {0.1, 338.8, 118.1, 888.0, 9.2,   228.1, 668.5, 998.5, 449.1, 778.9, 559.2, 0.3,
+          0.1, 778.1, 668.8, 339.3, 448.9, 10.8,  557.7, 228.3, 998.0, 888.8, 119.6, 0.3,
+          0.6, 557.6, 339.3, 888.0, 998.5, 778.9, 10.2,  117.6, 228.9, 668.4, 449.2, 0.2},
+         {1.00211681802045, -0.262323073774029},
+         {0.429796848199937E-03, 0.232818234301152},
+         26.6173985294224},
+        {"NoInt1",
+         "proportional",
+         {60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70},
+         {130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140},
+         {2.07438016528926},
+         {0.165289256198347E-01},
+         127.272727272727},
+        {"NoInt2",
+         "proportional",
+         {4, 5, 6},
+         {3, 4, 4},
+         {0.727272727272727},
+         {0.420827318078432E-01},
+         0.272727272727273},
+        // y = 1 + x + ... + x^5 and y = 1 + 0.1 x + ... + 1e-5 x^5 at x = 0...20, exact: every
+        // certified standard deviation and the residual are 0.
+        {"Wampler1", "poly5", de0a20(), wampler(1), {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}, 0},
+        {"Wampler2",
+         "poly5",
+         de0a20(),
+         wampler(0.1),
+         {1e-5, 1e-4, 1e-3, 1e-2, 0.1, 1},
+         {0, 0, 0, 0, 0, 0},
+         0},
+    };
+}
+
+TEST(Referencelineaire, AtteintLesValeursCertifiees) {
+    for (const Caslineaire& c : caslineaires()) {
+        SCOPED_TRACE(c.nom);
+        const Modele m = Modele::choisit(c.modele);
+        const Ajustement a = ajuste(m, {c.x, c.y});
+        ASSERT_EQ(a.parametres.size(), c.certifie.size());
+        double pire = 15;
+        for (std::size_t j = 0; j < c.certifie.size(); ++j) {
+            const double cp = chiffres(a.parametres[j].valeur, c.certifie[j]);
+            EXPECT_GE(cp, 9) << a.parametres[j].nom;
+            pire = std::min(pire, cp);
+            if (c.ecarts[j] == 0) {
+                EXPECT_LT(a.parametres[j].incertitude, 1e-9 * std::fabs(c.certifie[j]));
+            } else {
+                const double ce = chiffres(a.parametres[j].incertitude, c.ecarts[j]);
+                EXPECT_GE(ce, 9) << "u(" << a.parametres[j].nom << ")";
+                pire = std::min(pire, ce);
+            }
+        }
+        if (c.rss == 0) {
+            double y2 = 0; // zero to the rounding of y
+            for (const double y : c.y)
+                y2 += y * y;
+            EXPECT_LT(a.rss, 1e-26 * y2);
+        } else {
+            EXPECT_GE(chiffres(a.rss, c.rss), 9);
+            pire = std::min(pire, chiffres(a.rss, c.rss));
+        }
+        std::printf("%s: %.1f digits at worst\n", c.nom, pire);
+    }
+}
+
+} // namespace
