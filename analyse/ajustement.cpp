@@ -4,7 +4,9 @@
 #include "expressionmodele.h"
 #include "nombres.h"
 
+#include <gsl/gsl_blas.h>
 #include <gsl/gsl_errno.h>
+#include <gsl/gsl_linalg.h>
 #include <gsl/gsl_multifit.h>
 #include <gsl/gsl_multifit_nlinear.h>
 
@@ -60,7 +62,8 @@ struct Contexte {
     const Modele& modele;
     const Points& points;
     Jeu jeu;
-    std::vector<double> d; // derivatives of one point, every parameter
+    std::vector<double> d;        // derivatives of one point, every parameter
+    bool jacobiennonfini = false; // the last Jacobian had a value that is not finite
 };
 
 // A residual the solver takes for a step into a region where the model is not finite: large
@@ -83,11 +86,13 @@ int jacobien(const gsl_vector* v, void* donnees, gsl_matrix* J) {
     c.jeu.pose(v->data);
     const std::size_t n = c.points.taille();
     const std::size_t p = c.jeu.libres.size();
+    c.jacobiennonfini = false;
     for (std::size_t i = 0; i < n; ++i) {
         c.modele.derivees(c.points.x[i], c.jeu.plein, c.d);
         double* ligne = J->data + i * J->tda;
         for (std::size_t j = 0; j < p; ++j) {
             const double g = c.d[c.jeu.libres[j]];
+            if (!std::isfinite(g)) c.jacobiennonfini = true;
             ligne[j] = std::isfinite(g) ? g : 0;
         }
     }
@@ -169,7 +174,11 @@ Jeu prepare(const Modele& modele, const Points& points, const Optionsajustement&
     for (std::size_t j = 0; j < p; ++j)
         if (!fixe[j]) jeu.libres.push_back(j);
     if (verifie) verifiepoints(points.taille(), jeu.libres.size());
-    jeu.plein = modele.departs(points);
+    // The automatic starting values only when some free parameter needs one.
+    bool automatiques = false;
+    for (const std::size_t j : jeu.libres)
+        automatiques = automatiques || !donne[j];
+    jeu.plein = automatiques ? modele.departs(points) : std::vector<double>(p, 0.0);
     for (const Valeurnommee& v : options.departs)
         jeu.plein[indice(modele, v.nom)] = v.valeur;
     for (const Valeurnommee& v : options.fixes)
@@ -287,7 +296,7 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
         gsl_vector_set(v.get(), j, jeu.plein[jeu.libres[j]]);
     Vecteur r = vecteur(n);
     Matrice J = matrice(n, p);
-    double rss = evalue(c, v->data, r.get(), J.get()); // the start must be finite
+    double rss = evalue(c, v->data, nullptr, nullptr); // the start must be finite
     double sommey2 = 0;
     for (const double y : points.y)
         sommey2 += y * y;
@@ -302,64 +311,115 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
     gsl_multifit_nlinear_parameters reglages = gsl_multifit_nlinear_default_parameters();
     reglages.trs = gsl_multifit_nlinear_trs_lm;
     reglages.scale = gsl_multifit_nlinear_scale_more;
-    reglages.solver = gsl_multifit_nlinear_solver_qr;
+    reglages.solver = gsl_multifit_nlinear_solver_cholesky;
     std::unique_ptr<gsl_multifit_nlinear_workspace, Libere> w(
         gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &reglages, n, p));
 
     const std::size_t cap = std::max<std::size_t>(options.iterationsmax, 1);
     std::size_t iterations = 0;
     bool converge = false;
-    // Runs of the solver, each from the best point so far, until one lowers the sum of squares
-    // no further and the gradient there is nil; a run that stops where the gradient is not nil
-    // is followed by another, up to the cap in all.
+    Matrice qr = matrice(n, p);
+    Vecteur tau = vecteur(p), pas = vecteur(p), essai = vecteur(p), reste = vecteur(n);
+    // Runs of the solver, each from the best point so far. A run stops when the residual is
+    // orthogonal to the Jacobian's columns to 1e-10 (the cosine of their angle: MINPACK's gtol),
+    // when its step is below 1e-10 of the parameters (xtol), when it makes no progress or at the
+    // cap. Then the point is checked: the gradient must be nil against the residual (1e-7 with
+    // the Jacobian computed again), and a restart from it, a full Gauss-Newton step (the first
+    // step of a fresh solver), must lower the sum of squares no further. A run that stops where
+    // the gradient is not nil is followed by another, with Levenberg's scaling, then it fails.
     for (int tour = 0; tour < 64 && iterations < 8 * cap; ++tour) {
+        const double avant = rss;
         if (gsl_multifit_nlinear_init(v.get(), &fdf, w.get()) != GSL_SUCCESS) break;
-        int info = 0;
-        gsl_multifit_nlinear_driver(cap, 1e-15, 1e-15, 1e-15, nullptr, nullptr, &info, w.get());
-        iterations += gsl_multifit_nlinear_niter(w.get());
+        for (std::size_t k = 0; k < cap; ++k) {
+            if (gsl_multifit_nlinear_iterate(w.get()) != GSL_SUCCESS) break;
+            ++iterations;
+            const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
+            double q = 0;
+            gsl_blas_ddot(f, f, &q);
+            if (gradientnul(gsl_multifit_nlinear_jac(w.get()), f, q, sommey2, 1e-10)) break;
+            int info = 0;
+            if (gsl_multifit_nlinear_test(1e-10, 0, 0, &info, w.get()) == GSL_SUCCESS && info != 0)
+                break;
+        }
         const gsl_vector* x = gsl_multifit_nlinear_position(w.get());
-        bool fini = true;
+        // The solver's residuals at its point: a refused (not finite) value among them, or a
+        // parameter that is not finite, makes the point no solution.
+        const gsl_vector* f = gsl_multifit_nlinear_residual(w.get());
+        double rss2 = 0;
         for (std::size_t j = 0; j < p; ++j)
-            fini = fini && std::isfinite(gsl_vector_get(x, j));
-        double rss2 = INFINITY;
-        if (fini) {
-            try {
-                rss2 = evalue(c, x->data, nullptr, nullptr);
-            } catch (const Echec&) {
-                rss2 = INFINITY;
-            }
+            if (!std::isfinite(gsl_vector_get(x, j))) rss2 = INFINITY;
+        for (std::size_t i = 0; i < n && std::isfinite(rss2); ++i) {
+            const double e = gsl_vector_get(f, i);
+            rss2 = std::fabs(e) >= refus ? INFINITY : rss2 + e * e;
         }
-        const bool baisse = rss2 < rss * (1 - 1e-13);
-        if (rss2 <= rss) {
+        if (rss2 <= rss && !c.jacobiennonfini) {
+            // The solver's residuals and Jacobian at its point are ours, from the same functions.
             gsl_vector_memcpy(v.get(), x);
+            gsl_vector_memcpy(r.get(), f);
+            gsl_matrix_memcpy(J.get(), gsl_multifit_nlinear_jac(w.get()));
             rss = rss2;
+        } else {
+            if (rss2 <= rss) gsl_vector_memcpy(v.get(), x);
+            rss = evalue(c, v->data, r.get(), J.get()); // names the x where it is not finite
         }
-        if (!baisse && tour > 0) {
-            evalue(c, v->data, r.get(), J.get());
-            if (gradientnul(J.get(), r.get(), rss, sommey2, 1e-7)) {
+        if (gradientnul(J.get(), r.get(), rss, sommey2, 1e-7)) {
+            // The Gauss-Newton step from the point: J pas = -r in the least-squares sense.
+            gsl_matrix_memcpy(qr.get(), J.get());
+            bool baisse = false;
+            if (gsl_linalg_QR_decomp(qr.get(), tau.get()) != GSL_SUCCESS) singulier();
+            if (gsl_linalg_QR_lssolve(qr.get(), tau.get(), r.get(), pas.get(), reste.get()) ==
+                GSL_SUCCESS) {
+                gsl_vector_memcpy(essai.get(), v.get());
+                gsl_vector_sub(essai.get(), pas.get());
+                double rss3 = INFINITY;
+                try {
+                    rss3 = evalue(c, essai->data, nullptr, nullptr);
+                } catch (const Echec&) {
+                }
+                if (rss3 < rss * (1 - 1e-13)) {
+                    gsl_vector_memcpy(v.get(), essai.get());
+                    rss = evalue(c, v->data, r.get(), J.get());
+                    baisse = true;
+                }
+            }
+            if (!baisse) {
                 converge = true;
                 break;
             }
-            // No progress and the gradient is not nil: a plain Levenberg scaling may pass where
-            // More's did not; a second such stop is a failure.
-            if (reglages.scale == gsl_multifit_nlinear_scale_levenberg) break;
-            reglages.scale = gsl_multifit_nlinear_scale_levenberg;
-            w.reset(gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &reglages, n, p));
+            continue;
         }
+        // Stopped where the gradient is not nil: a plain Levenberg scaling may pass where More's
+        // did not; a second such stop without progress is a failure.
+        if (rss2 < avant * (1 - 1e-13) || tour == 0) continue;
+        if (reglages.scale == gsl_multifit_nlinear_scale_levenberg) break;
+        reglages.scale = gsl_multifit_nlinear_scale_levenberg;
+        w.reset(gsl_multifit_nlinear_alloc(gsl_multifit_nlinear_trust, &reglages, n, p));
     }
     if (!converge)
         throw Echec("analyse_nonconverge", {std::to_string(iterations)},
                     "not converged after " + std::to_string(iterations) +
                         " iterations: no minimum found from these starting values");
 
-    // The uncertainties from the Jacobian computed again at the solution.
-    rss = evalue(c, v->data, r.get(), J.get());
-    Matrice cov = matrice(p, p);
-    if (gsl_multifit_nlinear_covar(J.get(), 1e-14, cov.get()) != GSL_SUCCESS) singulier();
+    // The uncertainties from the Jacobian computed again at the solution (by the check above).
+    // (J^T J)^-1 = R^-1 R^-T from the QR decomposition of J at the solution, made for the last
+    // Gauss-Newton step: a diagonal element of R at the rounding level of the largest is a
+    // column that the others determine.
+    Matrice rinv = matrice(p, p);
+    double rmax = 0;
+    for (std::size_t j = 0; j < p; ++j)
+        rmax = std::max(rmax, std::fabs(gsl_matrix_get(qr.get(), j, j)));
+    for (std::size_t j = 0; j < p; ++j) {
+        if (!(std::fabs(gsl_matrix_get(qr.get(), j, j)) > 1e-14 * rmax)) singulier();
+        for (std::size_t k = 0; k < p; ++k)
+            gsl_matrix_set(rinv.get(), j, k, k >= j ? gsl_matrix_get(qr.get(), j, k) : 0);
+    }
+    if (gsl_linalg_tri_invert(CblasUpper, CblasNonUnit, rinv.get()) != GSL_SUCCESS) singulier();
     const double variance = rss / static_cast<double>(n - p);
     std::vector<double> u(p);
     for (std::size_t j = 0; j < p; ++j) {
-        const double d = gsl_matrix_get(cov.get(), j, j);
+        double d = 0;
+        for (std::size_t k = j; k < p; ++k)
+            d += gsl_matrix_get(rinv.get(), j, k) * gsl_matrix_get(rinv.get(), j, k);
         if (!(d > 0) || !std::isfinite(d)) singulier();
         u[j] = std::sqrt(d * variance);
     }

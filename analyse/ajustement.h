@@ -2,14 +2,15 @@
 // standard uncertainty. The linear models are solved by linear least squares
 // (gsl_multifit_linear); the others by a trust-region Levenberg-Marquardt with scaling
 // (gsl_multifit_nlinear), whose own "success" is not taken on trust: a fit is converged only when
-// the gradient at the solution is small against the residual and a restart from the solution
-// lowers the residual sum of squares no further. Anything else is an error with a message, never
-// a result.
+// the gradient at the solution is small against the residual (the cosine of the angle between
+// the residual and each column of the Jacobian at most 1e-7) and a restart from the solution, a
+// full Gauss-Newton step, lowers the residual sum of squares no further. Anything else is an
+// error with a message, never a result.
 //
 // The uncertainties are those of certified regression reference data: the square roots of the
 // diagonal of (J^T J)^-1 scaled by the residual variance RSS/(n-p), J the Jacobian at the
-// solution (analytic for the built-in models, five-point differences for the user's) computed
-// again at the end.
+// solution (analytic for the built-in models, five-point differences for the user's, never the
+// solver's own estimate), inverted through its QR decomposition.
 //
 // Plain data in, plain results out: no global state is kept, except that GSL's error handler is
 // turned off (GSL would otherwise abort the process on a singular problem).

@@ -166,24 +166,65 @@ bool droite(const std::vector<double>& u, const std::vector<double>& v, double& 
 
 // The angular frequency of the strongest sine in the points: the best fit of
 // c1 sin(wx) + c2 cos(wx) + c3 over a grid of frequencies from half a period over the range up
-// to the sampling's own limit, refined by golden sections.
+// to the sampling's own limit, refined by golden sections. On the grid, the sines and cosines of
+// each point follow from one frequency to the next by the angle-addition formulas.
 double pulsation(const Points& p, const std::vector<std::size_t>& ech) {
     const Etendue e = etendue(p);
     const double pas = 2 * std::numbers::pi / (4 * e.largeur);
     const double wmin = std::numbers::pi / e.largeur;
     const double wmax = std::numbers::pi * static_cast<double>(ech.size() - 1) / e.largeur;
-    double c[3];
+    const std::size_t k = std::max<std::size_t>(1, static_cast<std::size_t>((wmax - wmin) / pas));
+    // Per frequency: sums of ss, sc, cc, s, c, sy, cy.
+    std::vector<std::array<double, 7>> sommes(k, std::array<double, 7>{});
+    double sy = 0, syy = 0;
+    for (const std::size_t i : ech) {
+        const double x = p.x[i], y = p.y[i];
+        sy += y, syy += y * y;
+        double s = std::sin(wmin * x), c = std::cos(wmin * x);
+        const double ds = std::sin(pas * x), dc = std::cos(pas * x);
+        for (std::size_t j = 0; j < k; ++j) {
+            auto& t = sommes[j];
+            t[0] += s * s, t[1] += s * c, t[2] += c * c, t[3] += s, t[4] += c;
+            t[5] += s * y, t[6] += c * y;
+            const double s2 = s * dc + c * ds;
+            c = c * dc - s * ds;
+            s = s2;
+        }
+    }
+    const double n = static_cast<double>(ech.size());
+    std::size_t best = 0;
+    double fbest = infini;
+    for (std::size_t j = 0; j < k; ++j) {
+        const auto& t = sommes[j];
+        // The normal equations of (s, c, 1), solved by Cramer's rule.
+        const double a[3][3] = {{t[0], t[1], t[3]}, {t[1], t[2], t[4]}, {t[3], t[4], n}};
+        const double b[3] = {t[5], t[6], sy};
+        const auto det = [](const double m[3][3]) {
+            return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+        };
+        const double d = det(a);
+        if (!(std::fabs(d) > 1e-12 * n * n * n)) continue;
+        double rss = syy;
+        for (int r = 0; r < 3; ++r) {
+            double m[3][3];
+            for (int u = 0; u < 3; ++u)
+                for (int v = 0; v < 3; ++v)
+                    m[u][v] = v == r ? b[u] : a[u][v];
+            rss -= det(m) / d * b[r];
+        }
+        if (rss < fbest) fbest = rss, best = j;
+    }
+    double c3[3];
     const auto rss = [&](double w) {
         return moindrescarres(
             p, ech, 3,
-            [w](double x, double* b) { b[0] = std::sin(w * x), b[1] = std::cos(w * x), b[2] = 1; },
-            c);
+            [w](double x, double* v) { v[0] = std::sin(w * x), v[1] = std::cos(w * x), v[2] = 1; },
+            c3);
     };
-    std::vector<double> grille;
-    for (double w = wmin; w <= wmax; w += pas)
-        grille.push_back(w);
-    if (grille.empty()) grille.push_back(wmin);
-    return meilleurgrille(rss, grille);
+    const double w0 = wmin + static_cast<double>(best) * pas;
+    return nombredor(rss, std::max(w0 - pas, wmin / 2), w0 + pas);
 }
 
 // ----- The built-in models -----------------------------------------------------------------
@@ -337,7 +378,9 @@ std::unique_ptr<Integre> integre(const std::string& nom) {
     } else if (nom == "power") {
         m->formule = "a*x^b";
         m->parametres = {"a", "b"};
-        m->f = [](double x, const double* p) { return p[0] * std::pow(x, p[1]); };
+        // Defined for x >= 0 only: a negative x would make the model's value depend on whether
+        // b happens to be an integer.
+        m->f = [](double x, const double* p) { return x < 0 ? NAN : p[0] * std::pow(x, p[1]); };
         m->d = [](double x, const double* p, double* g) {
             const double xb = std::pow(x, p[1]);
             g[0] = xb;
