@@ -515,13 +515,14 @@ struct Utilisateur : Modele::Forme {
     mutable std::vector<double> q;
     double valeur(double x, const double* p) const override { return e->valeur(x, p); }
     void derivees(double x, const double* p, double* d) const override {
-        // Five-point central differences: error of order h^4, some 10 digits where the forward
-        // difference of a solver gives 5.
+        // Five-point central differences: error of order h^4, 8 digits and more where the
+        // forward difference of a solver gives 5. The step, 1e-4 of the parameter, stays small
+        // against the scale on which the model changes (a peak's position against its width).
         const std::size_t n = parametres.size();
         q.assign(p, p + n);
         for (std::size_t j = 0; j < n; ++j) {
             const double echelle = p[j] != 0 ? std::fabs(p[j]) : 1;
-            volatile double t = p[j] + 1e-3 * echelle;
+            volatile double t = p[j] + 1e-4 * echelle;
             const double h = t - p[j];
             double v[4];
             const double pas[4] = {-2, -1, 1, 2};

@@ -120,7 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(Casnist{"Misra1a.dat", "b1*(1-exp(-b2*x))"},
                                      Casnist{"Kirby2.dat",
                                              "(b1 + b2*x + b3*x^2) / (1 + b4*x + b5*x^2)"},
-                                     Casnist{"MGH09.dat", "b1*(x^2+x*b2) / (x^2+x*b3+b4)"}),
+                                     Casnist{"MGH09.dat", "b1*(x^2+x*b2) / (x^2+x*b3+b4)"},
+                                     Casnist{"Thurber.dat", "(b1 + b2*x + b3*x^2 + b4*x^3) / "
+                                                            "(1 + b5*x + b6*x^2 + b7*x^3)"},
+                                     Casnist{"MGH10.dat", "b1 * exp(b2/(x+b3))"},
+                                     Casnist{"Eckerle4.dat", "(b1/b2) * exp(-0.5*((x-b3)/b2)^2)"}),
                      testing::Values(1, 2)));
 
 } // namespace
