@@ -18,6 +18,8 @@ class Expressionmodele;
 // proportional, poly2 ... poly5, exp, decay, charge, power, log, sine, dampedsine, gauss.
 const std::vector<std::string>& modelesintegres();
 
+// A model is used by one thread at a time (the user's model evaluates through one compiled
+// parser); compile one per thread to fit in parallel.
 class Modele {
 public:
     // A built-in model by its name (exactly as listed above), or else the user's model written
