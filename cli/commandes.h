@@ -9,6 +9,10 @@ int commandeeval(const std::vector<std::string>& arguments);
 int commandedriver(const std::vector<std::string>& arguments);
 int commanderecord(const std::vector<std::string>& arguments);
 int commandeimport(const std::vector<std::string>& arguments);
+// cli/analyse.cpp
+int commandefit(const std::vector<std::string>& arguments);
+int commandestats(const std::vector<std::string>& arguments);
+int commandederive(const std::vector<std::string>& arguments);
 
 // Writes text to standard output or standard error as it stands.
 void sortie(const std::string& texte);

@@ -26,6 +26,9 @@ const char* const aide =
     "  driver FILE        check a driver library and show what it serves\n"
     "  record [FILES...]  record a series from settings files, as a measurement window does\n"
     "  import FILE        read a data file as \"Ouvrir\" does; print or convert its columns\n"
+    "  fit FILE           fit a model to a data file's series: parameters and uncertainties\n"
+    "  stats FILE         statistics of a data file's series over a range\n"
+    "  derive FILE        derivative, integral or smoothing of a data file's series\n"
     "\n"
     "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
     "the options: what follows it is an expression or a file even when it starts with '-'.\n";
@@ -109,6 +112,9 @@ int main(int argc, char** argv) {
     if (commande == "driver") return commandedriver(reste);
     if (commande == "record") return commanderecord(reste);
     if (commande == "import") return commandeimport(reste);
+    if (commande == "fit") return commandefit(reste);
+    if (commande == "stats") return commandestats(reste);
+    if (commande == "derive") return commandederive(reste);
     erreur("tavrilog-cli: unknown command '" + commande + "'\n\n" + aide);
     return 2;
 }

@@ -10,10 +10,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libmuparser-dev libfast-float-dev
+  libgsl-dev # the fits of the analysis library (analyse/)
   qt6-svg-dev qt6-translations-l10n
   libsigrok-dev
   xvfb xauth xdotool python3
   python3-pandas # the peer of the import benchmark (bench_repere)
+  python3-scipy # the peers of the fit benchmark (bench_analyse): scipy and numpy
   clang-format locales x11-utils
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts libglib2.0-bin shared-mime-info
