@@ -273,15 +273,15 @@ Ajustement lineaire(const Modele& modele, const Points& points, Jeu jeu) {
 bool gradientnul(const gsl_matrix* J, const gsl_vector* r, double rss, double sommey2,
                  double tolerance) {
     if (rss <= 1e-28 * sommey2) return true;
-    const std::size_t n = J->size1, p = J->size2;
+    const std::size_t p = J->size2;
+    const double nr = gsl_blas_dnrm2(r);
     for (std::size_t j = 0; j < p; ++j) {
-        double g = 0, c = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double a = gsl_matrix_get(J, i, j);
-            g += a * gsl_vector_get(r, i);
-            c += a * a;
-        }
-        if (!(std::fabs(g) <= tolerance * std::sqrt(c) * std::sqrt(rss))) return false;
+        // Norms without underflow: a column of values near 1e-200 is not a zero column.
+        gsl_vector_const_view col = gsl_matrix_const_column(J, j);
+        double g = 0;
+        gsl_blas_ddot(&col.vector, r, &g);
+        const double c = gsl_blas_dnrm2(&col.vector);
+        if (!(std::fabs(g) <= tolerance * c * nr)) return false;
     }
     return true;
 }
@@ -319,6 +319,7 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
     std::size_t iterations = 0;
     bool converge = false;
     Matrice qr = matrice(n, p);
+    std::vector<double> normes(p);
     Vecteur tau = vecteur(p), pas = vecteur(p), essai = vecteur(p), reste = vecteur(n);
     // Runs of the solver, each from the best point so far. A run stops when the residual is
     // orthogonal to the Jacobian's columns to 1e-10 (the cosine of their angle: MINPACK's gtol),
@@ -364,11 +365,22 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
         }
         if (gradientnul(J.get(), r.get(), rss, sommey2, 1e-7)) {
             // The Gauss-Newton step from the point: J pas = -r in the least-squares sense.
+            // Columns scaled to unit norm first, so that parameters of very different sizes
+            // (an amplitude of 1e200 beside a time constant of 2) are judged alike.
             gsl_matrix_memcpy(qr.get(), J.get());
+            for (std::size_t j = 0; j < p; ++j) {
+                gsl_vector_view col = gsl_matrix_column(J.get(), j);
+                normes[j] = gsl_blas_dnrm2(&col.vector);
+                if (!(normes[j] > 0) || !std::isfinite(normes[j])) singulier();
+                gsl_vector_view q = gsl_matrix_column(qr.get(), j);
+                gsl_vector_scale(&q.vector, 1 / normes[j]);
+            }
             bool baisse = false;
             if (gsl_linalg_QR_decomp(qr.get(), tau.get()) != GSL_SUCCESS) singulier();
             if (gsl_linalg_QR_lssolve(qr.get(), tau.get(), r.get(), pas.get(), reste.get()) ==
                 GSL_SUCCESS) {
+                for (std::size_t j = 0; j < p; ++j)
+                    gsl_vector_set(pas.get(), j, gsl_vector_get(pas.get(), j) / normes[j]);
                 gsl_vector_memcpy(essai.get(), v.get());
                 gsl_vector_sub(essai.get(), pas.get());
                 double rss3 = INFINITY;
@@ -400,16 +412,13 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
                     "not converged after " + std::to_string(iterations) +
                         " iterations: no minimum found from these starting values");
 
-    // The uncertainties from the Jacobian computed again at the solution (by the check above).
-    // (J^T J)^-1 = R^-1 R^-T from the QR decomposition of J at the solution, made for the last
-    // Gauss-Newton step: a diagonal element of R at the rounding level of the largest is a
+    // The uncertainties from the Jacobian computed again at the solution (by the check above):
+    // (J^T J)^-1 = D^-1 R^-1 R^-T D^-1 from the QR decomposition of J D^-1 (D the column norms)
+    // made for the last Gauss-Newton step. A diagonal element of R at the rounding level is a
     // column that the others determine.
     Matrice rinv = matrice(p, p);
-    double rmax = 0;
-    for (std::size_t j = 0; j < p; ++j)
-        rmax = std::max(rmax, std::fabs(gsl_matrix_get(qr.get(), j, j)));
     for (std::size_t j = 0; j < p; ++j) {
-        if (!(std::fabs(gsl_matrix_get(qr.get(), j, j)) > 1e-14 * rmax)) singulier();
+        if (!(std::fabs(gsl_matrix_get(qr.get(), j, j)) > 1e-14)) singulier();
         for (std::size_t k = 0; k < p; ++k)
             gsl_matrix_set(rinv.get(), j, k, k >= j ? gsl_matrix_get(qr.get(), j, k) : 0);
     }
@@ -420,8 +429,8 @@ Ajustement nonlineaire(const Modele& modele, const Points& points, Jeu jeu,
         double d = 0;
         for (std::size_t k = j; k < p; ++k)
             d += gsl_matrix_get(rinv.get(), j, k) * gsl_matrix_get(rinv.get(), j, k);
-        if (!(d > 0) || !std::isfinite(d)) singulier();
-        u[j] = std::sqrt(d * variance);
+        u[j] = std::sqrt(d * variance) / normes[j]; // no square of a tiny norm
+        if (!(d > 0) || !std::isfinite(u[j])) singulier();
     }
     c.jeu.pose(v->data);
     Ajustement a;

@@ -358,12 +358,15 @@ std::unique_ptr<Integre> integre(const std::string& nom) {
             const auto ech = echantillon(p);
             double c[2] = {1, 0};
             const int k = decroit ? 2 : 1;
+            // The decay is taken from the first x (exp(-(x - x0)/tau)), so that a series
+            // recorded at times far from 0 does not underflow; a = c0 exp(x0/tau) afterwards.
+            const double x0 = decroit ? e.xmin : 0;
             const auto rss = [&](double lt) {
                 const double tau = std::exp(lt);
                 return moindrescarres(
                     p, ech, k,
-                    [tau, decroit](double x, double* v) {
-                        v[0] = decroit ? std::exp(-x / tau) : -std::expm1(-x / tau);
+                    [tau, decroit, x0](double x, double* v) {
+                        v[0] = decroit ? std::exp(-(x - x0) / tau) : -std::expm1(-x / tau);
                         v[1] = 1;
                     },
                     c);
@@ -373,7 +376,8 @@ std::unique_ptr<Integre> integre(const std::string& nom) {
                 grille.push_back(std::log(t));
             const double tau = std::exp(meilleurgrille(rss, grille));
             rss(std::log(tau));
-            return decroit ? std::vector<double>{c[0], tau, c[1]} : std::vector<double>{c[0], tau};
+            return decroit ? std::vector<double>{c[0] * std::exp(x0 / tau), tau, c[1]}
+                           : std::vector<double>{c[0], tau};
         };
     } else if (nom == "power") {
         m->formule = "a*x^b";

@@ -148,6 +148,27 @@ TEST(Ajustement, PlageParametresFixesEtPointsNonNombres) {
     EXPECT_EQ(d.ddl, 19u);
 }
 
+// A series recorded at times far from 0 (an imported log's clock): the amplitude of a decay is
+// then about 1e217, and its columns' squares underflow; the fit still agrees with the same decay
+// written from the first x.
+TEST(Ajustement, UneDecroissanceLoinDeZero) {
+    std::mt19937 g(99);
+    std::normal_distribution<double> d(0, 0.01);
+    std::vector<double> x, y;
+    for (int i = 0; i <= 100; ++i) {
+        x.push_back(1000 + i * 0.1);
+        y.push_back(4 * std::exp(-(x.back() - 1000) / 2) + 1 + d(g));
+    }
+    const Ajustement a = ajuste(Modele::choisit("decay"), {x, y});
+    Optionsajustement o;
+    o.departs = {{"A", 3}, {"T", 1}, {"C", 0}};
+    const Ajustement b = ajuste(Modele::choisit("A*exp(-(x-1000)/T)+C"), {x, y}, o);
+    EXPECT_NEAR(a.parametres[1].valeur, b.parametres[1].valeur, 1e-7);
+    EXPECT_NEAR(a.parametres[1].incertitude / b.parametres[1].incertitude, 1, 1e-6);
+    EXPECT_NEAR(a.parametres[2].valeur, b.parametres[2].valeur, 1e-7);
+    EXPECT_NEAR(a.rss / b.rss, 1, 1e-9);
+}
+
 // Each fault is a message, never a result.
 TEST(Ajustement, FautesDonnentUnMessage) {
     struct Cas {
