@@ -3,6 +3,7 @@
 #include "installe.h"
 #include "languesysteme.h"
 #include "nombres.h"
+#include "reprise.h"
 #include "seams.h"
 #include "textes.h"
 #include "uconfig.h"
@@ -20,6 +21,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <utility>
 
@@ -87,6 +89,9 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
           const std::vector<std::string>& fichiers, QObject* sonde, bool bureau = false) {
     QApplication application(argc, argv);
     fixeseparateurdecimal(separateurregional());
+    // A file-size limit makes a write fail with EFBIG, which the writers take back to whole
+    // lines and report, instead of killing the program in the middle of a line.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The first paint shows the main window alone: the hidden dialogs and the icon (whose image
     // goes through the image format plug-ins) come right after it.
@@ -105,6 +110,7 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
 
     if (sonde) Fmglz->installEventFilter(sonde);
     Fmglz->show();
+    proposereprise(Fmglz); // the runs a previous process never saved
     ouvrefichiers(fichiers);
     const int resultat = QApplication::exec();
     detruisfenetres();

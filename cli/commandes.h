@@ -9,6 +9,7 @@ int commandeeval(const std::vector<std::string>& arguments);
 int commandedriver(const std::vector<std::string>& arguments);
 int commanderecord(const std::vector<std::string>& arguments);
 int commandeimport(const std::vector<std::string>& arguments);
+int commandejournals(const std::vector<std::string>& arguments);
 
 // Writes text to standard output or standard error as it stands.
 void sortie(const std::string& texte);

@@ -5,6 +5,7 @@
 #include "nombres.h"
 #include "ulangue.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,6 +26,7 @@ const char* const aide =
     "  driver FILE        check a driver library and show what it serves\n"
     "  record [FILES...]  record a series from settings files, as a measurement window does\n"
     "  import FILE        read a data file as \"Ouvrir\" does; print or convert its columns\n"
+    "  journals           list the journals of unsaved runs; convert one to CSV\n"
     "\n"
     "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
     "the options: what follows it is an expression or a file even when it starts with '-'.\n";
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
     // Numbers in the settings files are read with the desktop's decimal mark, as the program
     // reads them.
     fixeseparateurdecimal(separateurregional());
+    // A file-size limit makes a write fail (EFBIG, taken back to whole lines and reported)
+    // instead of killing the companion in the middle of a line.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The messages' language: the file named by --lang, else the one that ships for the
     // environment's language, as the desktop entry's program picks it.
     std::size_t debut = 0;
@@ -110,6 +115,7 @@ int main(int argc, char** argv) {
     if (commande == "driver") return commandedriver(reste);
     if (commande == "record") return commanderecord(reste);
     if (commande == "import") return commandeimport(reste);
+    if (commande == "journals") return commandejournals(reste);
     erreur("tavrilog-cli: unknown command '" + commande + "'\n\n" + aide);
     return 2;
 }
