@@ -273,6 +273,7 @@ std::unique_ptr<Journalcourse> Journalcourse::cree(const std::string& dossier,
             throw erreurfichier(Operation::ecrire, chemin, numero);
         }
         std::unique_ptr<Journalcourse> j(new Journalcourse(chemin, fd, e));
+        j->octets_ = 0;
         if (!j->ecris(texteentete(e))) {
             const std::string faute = j->faute_;
             j->supprime();
@@ -285,26 +286,27 @@ std::unique_ptr<Journalcourse> Journalcourse::cree(const std::string& dossier,
 
 std::unique_ptr<Journalcourse> Journalcourse::reprend(const std::string& chemin, int fd,
                                                       const Entetejournal& e) {
-    return std::unique_ptr<Journalcourse>(new Journalcourse(chemin, fd, e));
+    std::unique_ptr<Journalcourse> j(new Journalcourse(chemin, fd, e));
+    struct stat etat {};
+    if (::fstat(fd, &etat) == 0) j->octets_ = static_cast<std::uintmax_t>(etat.st_size);
+    return j;
 }
 
 bool Journalcourse::ecris(std::string_view texte) {
     if (!faute_.empty() || etat_->fd < 0) return false;
-    const int fd = etat_->fd;
-    struct stat avant {};
-    const bool taillesue = ::fstat(fd, &avant) == 0;
     std::string_view reste = texte;
     while (!reste.empty()) {
-        const ssize_t n = ::write(fd, reste.data(), reste.size());
+        const ssize_t n = ::write(etat_->fd, reste.data(), reste.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             faute_ = std::strerror(n < 0 ? errno : EIO);
-            // Whole lines only: a line cut short is taken back.
-            if (taillesue) reprends(fd, avant.st_size);
+            // Whole lines only: a line cut short (a full disk, a size limit) is taken back.
+            reprends(etat_->fd, static_cast<off_t>(octets_));
             return false;
         }
         reste.remove_prefix(static_cast<std::size_t>(n));
     }
+    octets_ += texte.size();
     etat_->sale.store(true, std::memory_order_relaxed);
     return true;
 }
@@ -313,23 +315,10 @@ bool Journalcourse::ajoute(const Mesure& m) {
     if (!faute_.empty()) return false;
     ligne_.clear();
     ajoutelignejournal(ligne_, entete_, m);
-    // One write: a line is in the file, whole, the moment the tick returns. The size is only read
-    // back when the write fails (fstat costs a system call each tick otherwise).
-    const ssize_t n = ::write(etat_->fd, ligne_.data(), ligne_.size());
-    if (n == static_cast<ssize_t>(ligne_.size())) {
-        etat_->sale.store(true, std::memory_order_relaxed);
-        ++lignes_;
-        return true;
-    }
-    if (n > 0) {
-        // A line cut short (a full disk, a size limit): taken back, whole lines only.
-        struct stat etat {};
-        if (::fstat(etat_->fd, &etat) == 0) reprends(etat_->fd, etat.st_size - n);
-        faute_ = std::strerror(ENOSPC);
-        return false;
-    }
-    faute_ = std::strerror(n < 0 ? errno : EIO);
-    return false;
+    // One write in the usual case: the line is in the file, whole, the moment the tick returns.
+    if (!ecris(ligne_)) return false;
+    ++lignes_;
+    return true;
 }
 
 bool Journalcourse::titre(std::string_view cle, std::string_view valeur) {

@@ -97,6 +97,7 @@ private:
     std::string ligne_; // reused by each tick
     std::string faute_;
     std::size_t lignes_ = 0;
+    std::uintmax_t octets_ = 0; // the file's size: only this journal appends to it
 };
 
 // A journal found in the folder.
