@@ -92,7 +92,8 @@ bool lignetick(const Entetejournal& e, std::string_view ligne, Tickjournal& tick
         return true;
     };
     std::string_view champ;
-    if (!suivant(champ) || champ.empty() || !litnombre(champ, tick.t)) return false;
+    if (!suivant(champ) || champ.empty() || !litnombre(champ, tick.t) || !std::isfinite(tick.t))
+        return false;
     for (const auto& [avec, valeur] :
          {std::pair{e.avecP, &tick.vP}, {e.avecA, &tick.vA}, {e.avecS, &tick.vS}}) {
         if (!avec) continue;
