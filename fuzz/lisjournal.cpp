@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         const Tickjournal &a = lu.ticks[i], &b = relu.ticks[i];
         // A column the header does not have reads as no point, both times.
         if (!memes(a.t, b.t) || !memes(lu.entete.avecP ? a.vP : NAN, b.vP) ||
-            !memes(lu.entete.avecA ? a.vA : NAN, b.vA) || !memes(lu.entete.avecS ? a.vS : NAN, b.vS))
+            !memes(lu.entete.avecA ? a.vA : NAN, b.vA) ||
+            !memes(lu.entete.avecS ? a.vS : NAN, b.vS))
             std::abort();
     }
     // Tables and export texts of what was read.
