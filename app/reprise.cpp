@@ -3,6 +3,7 @@
 #include "journalcourse.h"
 #include "lecturejournal.h"
 #include "modele.h"
+#include "preferences.h"
 #include "seams.h"
 #include "textes.h"
 #include "ulangue.h"
@@ -84,6 +85,9 @@ void bornes(QWidget* parent, std::vector<Journaltrouve>& trouves) {
 } // namespace
 
 void proposereprise(QWidget* parent) {
+    // A preferences file that cannot be read gives its message; its defaults hold.
+    if (const auto& faute = preferences().faute)
+        ui::message(parent, ui::qtexte(texteerreur(*faute)));
     if (!journauxactifs()) return;
     std::vector<Journaltrouve> trouves = journaux(dossierjournaux());
     std::erase_if(trouves, [](const Journaltrouve& j) { return !j.orphelin; });

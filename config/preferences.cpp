@@ -64,9 +64,13 @@ Preferences Preferences::defichier(const std::string& chemin) {
     if (chemin.empty() || (::lstat(chemin.c_str(), &etat) != 0 && errno == ENOENT)) return {};
     try {
         return detexte(lisfichier(chemin, std::size_t{1} << 20));
+    } catch (const Erreurmessage& e) {
+        Preferences p;
+        p.faute = e;
+        return p;
     } catch (const std::exception& e) {
         Preferences p;
-        p.faute = e.what();
+        p.faute = Erreurmessage("fichier_lire", {chemin, e.what()}, e.what());
         return p;
     }
 }

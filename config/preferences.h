@@ -6,6 +6,8 @@
 // the program asks for is ignored, so that a newer file read by an older program changes nothing.
 #pragma once
 
+#include "erreurmessage.h"
+
 #include <map>
 #include <optional>
 #include <string>
@@ -25,8 +27,8 @@ public:
     // are dropped; empty lines, lines starting with '#' and lines without '=' are skipped; of a key
     // given twice, the last value holds.
     static Preferences detexte(std::string_view contenu);
-    // The file at `chemin`: none when it does not exist. A file that cannot be read (not a
-    // regular file, too large, unreadable) gives no key and its message in `faute`.
+    // The file at `chemin`: no key when it does not exist. A file that cannot be read (not a
+    // regular file, larger than 1 MiB, unreadable) gives no key and its error in `faute`.
     static Preferences defichier(const std::string& chemin);
 
     // The value of `cle` as written, or nothing when the file does not give it.
@@ -40,8 +42,8 @@ public:
     // otherwise.
     double reel(std::string_view cle, double defaut) const;
 
-    // The message of a file that exists but could not be read; empty otherwise.
-    std::string faute;
+    // The error of a file that exists but could not be read (its code words it); none otherwise.
+    std::optional<Erreurmessage> faute;
 
 private:
     std::map<std::string, std::string, std::less<>> valeurs;

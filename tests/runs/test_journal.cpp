@@ -256,9 +256,12 @@ TEST(Preferences, ReadsKeysAndFolders) {
     EXPECT_FALSE(p.texte(""));
 
     essai::Dossier d{"tavri_prefs"};
-    EXPECT_TRUE(Preferences::defichier(d.chemin("absent.conf")).faute.empty());
+    EXPECT_FALSE(Preferences::defichier(d.chemin("absent.conf")).faute);
     ASSERT_EQ(::mkfifo(d.chemin("tube.conf").c_str(), 0600), 0);
-    EXPECT_FALSE(Preferences::defichier(d.chemin("tube.conf")).faute.empty()); // never waited on
+    const Preferences tube = Preferences::defichier(d.chemin("tube.conf")); // never waited on
+    ASSERT_TRUE(tube.faute);
+    EXPECT_EQ(tube.faute->code(), "fichier_pasordinaire");
+    EXPECT_TRUE(tube.booleen("journaux", true));
     EXPECT_EQ(Preferences::defichier(d.ecris("p.conf", "journaux=0\n")).booleen("journaux", true),
               false);
 
