@@ -48,7 +48,10 @@ std::string debut(const Entetejournal& e) {
 std::string ligne(const Orphelin& o) {
     const Entetejournal& e = o.lu.entete;
     std::string titres = e.fenetre.empty() ? nomfichier(o.chemin) : e.fenetre;
-    if (!e.gauche.empty()) titres += " / " + e.gauche;
+    if (!e.gauche.empty()) {
+        titres += " / ";
+        titres += e.gauche;
+    }
     std::string texte;
     ajoutemodele(texte, utf8("reprise_ligne"),
                  {titres, debut(e), std::to_string(o.lu.ticks.size())});
@@ -70,7 +73,7 @@ void bornes(QWidget* parent, std::vector<Journaltrouve>& trouves) {
     if (exces.empty()) return;
     std::string texte = utf8("reprise_anciens");
     for (const Journaltrouve& j : exces)
-        texte += "\n" + j.chemin;
+        (texte += '\n') += j.chemin;
     const int r = ui::question(
         parent, QString::fromStdString(texte),
         {ui::qtexte(tl("reprise_anciens_effacer")), ui::qtexte(tl("reprise_anciens_garder"))});
@@ -109,7 +112,7 @@ void proposereprise(QWidget* parent) {
 
     std::string texte = utf8("reprise");
     for (const Orphelin& o : orphelins)
-        texte += "\n" + ligne(o);
+        (texte += '\n') += ligne(o);
     const int r =
         ui::question(parent, QString::fromStdString(texte),
                      {ui::qtexte(tl("reprise_rouvrir")), ui::qtexte(tl("reprise_effacer")),
