@@ -24,6 +24,7 @@
 #include <thread>
 
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +213,21 @@ private slots:
         QPointer<TFrepere> k = course(3);
         detruisreperes();
         QCOMPARE(chemins().size(), std::size_t{1});
+    }
+
+    // A FIFO named memo.txt does not freeze a window's run: each tick's log line is refused at
+    // once with its message, and the run records every point, journal included.
+    void fifoMemoDoesNotFreezeTheRun() {
+        const std::string memo = dossier.filePath("memo.txt").toStdString();
+        std::filesystem::remove(memo);
+        QCOMPARE(::mkfifo(memo.c_str(), 0600), 0);
+        QPointer<TFrepere> f = course(3);
+        QVERIFY(f && !f->Timerrepere->isActive());
+        QCOMPARE(f->tableau.clsp.taille(), std::size_t{3});
+        QCOMPARE(lisjournalfichier(journalde(f)).ticks.size(), std::size_t{3});
+        QTRY_VERIFY(!utilisateur.messages.isEmpty());
+        QVERIFY(utilisateur.messages[0].contains(QStringLiteral("n'est pas un fichier ordinaire")));
+        std::filesystem::remove(memo);
     }
 
     // The start-up question: each orphan named by its titles, start and points; "keep" leaves
