@@ -4,6 +4,7 @@
 #include "languesysteme.h"
 #include "nombres.h"
 #include "place.h"
+#include "reprise.h"
 #include "seams.h"
 #include "textes.h"
 #include "traductions.h"
@@ -22,6 +23,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <csignal>
 #include <functional>
 #include <utility>
 
@@ -92,6 +94,9 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
     ui::installetraductionssysteme(); // Qt's own texts (choosers, buttons) in the system's language
     ui::placefenetres();              // every window and dialog within its screen
     ui::retiensdossierdepart();       // where the export and settings choosers start
+    // A file-size limit makes a write fail with EFBIG, which the writers take back to whole
+    // lines and report, instead of killing the program in the middle of a line.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The first paint shows the main window alone: the hidden dialogs and the icon (whose image
     // goes through the image format plug-ins) come right after it.
@@ -110,6 +115,7 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
 
     if (sonde) Fmglz->installEventFilter(sonde);
     Fmglz->show();
+    proposereprise(Fmglz); // the runs a previous process never saved
     ouvrefichiers(fichiers);
     const int resultat = QApplication::exec();
     detruisfenetres();

@@ -13,6 +13,8 @@ int commandeimport(const std::vector<std::string>& arguments);
 int commandefit(const std::vector<std::string>& arguments);
 int commandestats(const std::vector<std::string>& arguments);
 int commandederive(const std::vector<std::string>& arguments);
+// cli/journals.cpp
+int commandejournals(const std::vector<std::string>& arguments);
 
 // Writes text to standard output or standard error as it stands.
 void sortie(const std::string& texte);

@@ -7,6 +7,7 @@
 #include "ulangue.h"
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ const char* const aide =
     "  fit FILE           fit a model to a data file's series: parameters and uncertainties\n"
     "  stats FILE         statistics of a data file's series over a range\n"
     "  derive FILE        derivative, integral or smoothing of a data file's series\n"
+    "  journals           list the journals of unsaved runs; convert one to CSV\n"
     "\n"
     "Run 'tavrilog-cli COMMAND --help' for the options of a command. An argument \"--\" ends\n"
     "the options: what follows it is an expression or a file even when it starts with '-'.\n";
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
     // Numbers in the settings files are read with the desktop's decimal mark, as the program
     // reads them.
     fixeseparateurdecimal(separateurregional());
+    // A file-size limit makes a write fail (EFBIG, taken back to whole lines and reported)
+    // instead of killing the companion in the middle of a line.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The messages' language: the file named by --lang, else the one that ships for the
     // environment's language, as the desktop entry's program picks it.
     std::size_t debut = 0;
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
     if (commande == "fit") return commandefit(reste);
     if (commande == "stats") return commandestats(reste);
     if (commande == "derive") return commandederive(reste);
+    if (commande == "journals") return commandejournals(reste);
     erreur("tavrilog-cli: unknown command '" + commande + "'\n\n" + aide);
     return 2;
 }

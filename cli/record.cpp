@@ -3,6 +3,7 @@
 #include "commandes.h"
 
 #include "echeancier.h"
+#include "journalcourse.h"
 #include "mesure.h"
 #include "nombres.h"
 #include "progression.h"
@@ -20,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,6 +42,8 @@ const char* const aide =
     "elapsed time, set and mean interval, ticks that came late, deadlines skipped, the last\n"
     "tick's fault. Row k is due k intervals after the start; a late row is recorded with its\n"
     "true time, and the deadlines that went by meanwhile are skipped, not caught up.\n"
+    "Each row also goes to the run's journal in the user's state folder (see 'tavrilog-cli\n"
+    "journals --help'), removed at the end once the rows are printed and the files written.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
     "usage error.\n";
 
@@ -199,6 +203,17 @@ int commanderecord(const std::vector<std::string>& arguments) {
     const Entetes entetes = entetesdecourse();
 
     Tableau tableau;
+    // The run's journal: a kill loses none of the rows printed (journalcourse.h).
+    std::unique_ptr<Journalcourse> journal;
+    bool fautejournal = false; // reported once
+    if (journauxactifs()) try {
+            journal = Journalcourse::cree(dossierjournaux(),
+                                          entetedecourse(entetes, "t(s)",
+                                                         options.intervalle.value_or(intervalle),
+                                                         nombre, 0));
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + texteerreur(e) + "\n");
+        }
     std::size_t enregistres = 0;
     Progression progression;
     progression.demarre(course.tdebut, options.intervalle.value_or(intervalle),
@@ -222,8 +237,13 @@ int commanderecord(const std::vector<std::string>& arguments) {
         const std::uint64_t sautees = horaire.tick(maintenant);
         const std::size_t avant = lignes(tableau);
         try {
-            const bool enregistre = tickmesure(course, tableau, maintenant, fichiermemo,
-                                               [](const Mesure& m) { sortie(ligne(m)); });
+            const bool enregistre =
+                tickmesure(course, tableau, maintenant, fichiermemo, [&](const Mesure& m) {
+                    if (journal && !journal->ajoute(m) && !std::exchange(fautejournal, true))
+                        erreur("tavrilog-cli record: " + journal->chemin() + ": " +
+                               journal->faute() + "\n");
+                    sortie(ligne(m));
+                });
             if (!enregistre && !sansP) break; // the run is complete: this was no tick
             if (enregistre) ++enregistres;
             faute.clear();
@@ -251,5 +271,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
             statut = 1;
         }
     }
+    // Every row printed and every file written: the run needs its journal no more.
+    if (journal && statut == 0) journal->supprime();
     return statut;
 }

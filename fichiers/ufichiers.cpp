@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,15 +60,20 @@ std::string textetaille(std::size_t octets) {
                                            : std::to_string(octets) + " bytes";
 }
 
-// A fresh temporary name in `dossier`: a dot, the target's name and six random characters.
+// A fresh temporary name in `dossier`: prefixetemporaire and six random characters.
 std::string nomtemporaire(const std::string& dossier, const std::string& nom) {
     thread_local std::mt19937_64 alea{std::random_device{}()};
     const char* const lettres = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string temporaire = dossier + "/." + nom + ".";
+    std::string temporaire = dossier + "/" + prefixetemporaire(nom);
     std::uint64_t v = alea();
     for (int i = 0; i < 6; ++i, v /= 62)
         temporaire += lettres[v % 62];
     return temporaire;
+}
+
+Erreurmessage pasordinaire(const std::string& chemin) {
+    return Erreurmessage("fichier_ecrirepasordinaire", {chemin},
+                         "Cannot write file \"" + chemin + "\": not a regular file");
 }
 
 } // namespace
@@ -142,6 +148,8 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) echec(Operation::ecrire, chemin, errno);
+    // Held while the file is written: a later write tells a live writer's file from a stale one.
+    ::flock(fd, LOCK_EX | LOCK_NB);
 
     if (!ecristout(fd, contenu) || (existe && ::fchmod(fd, etat.st_mode & 07777) != 0) ||
         ::fsync(fd) != 0) {
@@ -150,23 +158,57 @@ void ecrisfichier(const std::string& chemin, std::string_view contenu) {
         ::unlink(modele.c_str());
         echec(Operation::ecrire, chemin, numero);
     }
-    if (::close(fd) != 0 || ::rename(modele.c_str(), vrai.c_str()) != 0) {
+    // Renamed before the descriptor closes: the lock holds until the name is gone.
+    if (::rename(modele.c_str(), vrai.c_str()) != 0) {
         const int numero = errno;
         ::unlink(modele.c_str());
+        ::close(fd);
         echec(Operation::ecrire, chemin, numero);
+    }
+    if (::close(fd) != 0) echec(Operation::ecrire, chemin, errno);
+    retiretemporaires(dossier, p.filename().string());
+}
+
+std::string prefixetemporaire(const std::string& nom) {
+    return "." + nom + ".tavri~";
+}
+
+void retiretemporaires(const std::string& dossier, const std::string& nom) {
+    const std::string prefixe = prefixetemporaire(nom);
+    std::error_code erreur;
+    std::filesystem::directory_iterator i(dossier, erreur);
+    if (erreur) return;
+    for (const auto& entree : i) {
+        const std::string n = entree.path().filename().string();
+        if (n.size() != prefixe.size() + 6 || !n.starts_with(prefixe)) continue;
+        const int fd = ::open(entree.path().c_str(),
+                              O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+        if (fd < 0) continue;
+        struct stat etat {};
+        // A file whose lock can be taken has no writer left: a write that was killed.
+        if (::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entree.path().c_str());
+        ::close(fd);
     }
 }
 
 void ajoutefichier(const std::string& chemin, std::string_view contenu) {
-    const int fd = ::open(chemin.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a reader, and writing to it for room;
+    // anything but a regular file is refused at once, before a byte is written.
+    const int fd = ::open(chemin.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0 && errno == ENXIO) throw pasordinaire(chemin); // a FIFO without a reader
     if (fd < 0) echec(Operation::ouvrir, chemin, errno);
     struct stat etat {};
-    const bool taillesue = ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode);
+    if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode)) {
+        ::close(fd);
+        throw pasordinaire(chemin);
+    }
     if (!ecristout(fd, contenu)) {
         const int numero = errno;
         // A write cut short (a full disk, a size limit) takes back what it wrote, so that the
         // file keeps whole lines only.
-        if (taillesue && ::ftruncate(fd, etat.st_size) != 0) {
+        if (::ftruncate(fd, etat.st_size) != 0) {
             // Not even the cut worked: say so, the file now ends with part of a line.
             const int coupe = errno;
             ::close(fd);

@@ -59,9 +59,18 @@ template <class F> void parlignes(std::string_view texte, F&& ligne) {
 // std::runtime_error with the system's message.
 void ecrisfichier(const std::string& chemin, std::string_view contenu);
 
+// The temporary files of a write to a file named `nom` are named prefixetemporaire(nom) and six
+// random characters (".out.csv.tavri~Xy12Ab"), locked while they are written; a write removes
+// the stale ones of its target that it finds (retiretemporaires): those of a writer that was
+// killed before its rename.
+std::string prefixetemporaire(const std::string& nom);
+// Removes the temporary files of writes to `nom` in `dossier` whose lock can be taken.
+void retiretemporaires(const std::string& dossier, const std::string& nom);
+
 // Appends `contenu` to the file at `chemin`, creating it when needed. When the write fails
 // part-way, the file is cut back to its former size. Throws std::runtime_error with the
-// system's message.
+// system's message; a path that is not a regular file (a FIFO, a device) is refused at once with
+// the code "fichier_ecrirepasordinaire", never waited on.
 void ajoutefichier(const std::string& chemin, std::string_view contenu);
 
 // "<what> \"<path>\": <system message for errno>".

@@ -229,6 +229,28 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"analyse_titreintegrale", "intégrale de %1"},
     {"analyse_titremoyenne", "moyenne glissante sur %2 points de %1"},
     {"analyse_titresavgol", "Savitzky-Golay sur %2 points de %1"},
+    // Run journals: their faults, the start-up question that offers unsaved runs back, the
+    // bound on what is kept; files that are not regular files.
+    {"fichier_ecrirepasordinaire",
+     "Impossible d'écrire le fichier « %1 » : ce n'est pas un fichier ordinaire"},
+    {"journal_ecrire", "Impossible d'écrire le journal de la mesure « %1 » : %2"},
+    {"journal_entete", "« %1 » n'est pas un journal de mesure lisible"},
+    {"journal_version",
+     "Le journal de mesure « %1 » vient d'une version plus récente (%2) : ce que cette version "
+     "en connaît est lu"},
+    {"journal_coupe",
+     "Le journal de mesure « %1 » est abîmé à partir de sa ligne %2 : ses points jusque-là sont "
+     "lus"},
+    {"reprise", "Des mesures n'ont pas été sauvées :"},
+    {"reprise_ligne", "%1 — %2 — %3 points"},
+    {"reprise_rouvrir", "Rouvrir"},
+    {"reprise_garder", "Garder pour plus tard"},
+    {"reprise_effacer", "Effacer"},
+    {"reprise_anciens",
+     "Ces mesures jamais sauvées ont plus de 30 jours, ou dépassent ensemble 1 Gio ; elles "
+     "vont être effacées :"},
+    {"reprise_anciens_effacer", "Effacer"},
+    {"reprise_anciens_garder", "Garder"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

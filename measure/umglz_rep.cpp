@@ -8,6 +8,7 @@
 #include "donnees.h"
 #include "fermerepere.h"
 #include "graduations.h"
+#include "journalrepere.h"
 #include "ligneprogression.h"
 #include "menurepere.h"
 #include "menus.h"
@@ -214,6 +215,7 @@ void TFrepere::closeEvent(QCloseEvent* evenement) {
     QMainWindow::closeEvent(evenement);
     if (!evenement->isAccepted()) return;
     ferme = true;
+    if (!enregistre() && journalrepere) journalrepere->jette(); // the run is over: let go
     if (!enregistre()) deleteLater();
 }
 
@@ -221,6 +223,7 @@ void TFrepere::closeEvent(QCloseEvent* evenement) {
 void TFrepere::finmesures() {
     Timerrepere->stop();
     cadence->termine();
+    if (journalrepere) journalrepere->verifie(*this);
     if (ferme) deleteLater();
 }
 
@@ -282,6 +285,7 @@ void TFrepere::changetitre(std::string& titre, const char* cle) {
     const QString actuel = qtexte(titre);
     const QString nouveau = ui::saisie(this, texte(cle), actuel, actuel);
     if (nouveau != actuel) titre = nouveau.toStdString();
+    if (nouveau != actuel && journalrepere) journalrepere->titre(cle, titre);
     montretitres();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -329,6 +333,7 @@ void TFrepere::demarremesures() {
     if (A.utilise) montreaxedroit();
     montretitres();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
+    journalrepere = Journalrepere::demarre(*this);
 }
 
 void TFrepere::TimerrepereTimer() {
@@ -357,6 +362,7 @@ void TFrepere::ajoutepoints(const Mesure& m) {
     if (m.avecP) CLSP->addData(m.t, m.vP);
     if (m.avecA) CLSA->addData(m.t, m.vA);
     if (m.avecS) CLSS->addData(m.t, m.vS);
+    if (journalrepere) journalrepere->ajoute(m);
 }
 
 void TFrepere::retrace() {
@@ -556,6 +562,7 @@ void TFrepere::sauve(char sep, char d, const char* filtre, const char* extension
         optionsexport(avectitres ? Formetitres::fichier : Formetitres::aucune, e);
     if (!ecrisexport(ui::cheminsysteme(chemin), tableau, o, e)) return;
     sauvegarde.ecrits = tableau.clsp.taille();
+    if (journalrepere) journalrepere->verifie(*this);
 }
 
 void TFrepere::mrep_regcsvClick() {
@@ -636,6 +643,10 @@ void detruisreperes() {
     QList<QPointer<TFrepere>> fenetres;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* f = qobject_cast<TFrepere*>(w)) fenetres << f;
-    for (const QPointer<TFrepere>& f : fenetres)
+    for (const QPointer<TFrepere>& f : fenetres) {
+        // The program ends: the runs the user let go take their journals along.
+        if (f && f->journalrepere && !f->sauvegarde.aperdre(f->tableau.clsp.taille()))
+            f->journalrepere->jette();
         delete f.data();
+    }
 }

@@ -15,10 +15,14 @@
 #include <QTime>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Cadencetrace;
+class Journalcourse;
+class Journalrepere;
+struct Journallu;
 class Curseur;
 class Ligneprogression;
 class Menurepere;
@@ -41,6 +45,12 @@ public:
     void demarremesures();
     // Import of a data file into this window (shows it; errors go to the general error report).
     void importe(const std::string& chemin);
+    // A run read back from its journal, shown as an import shows a file: its titles and all its
+    // points, not saved; the window keeps `journal` until they are saved or let go
+    // (journalrepere.h).
+    void rouvre(const Journallu& j, std::unique_ptr<Journalcourse> journal);
+    // The journal of the window's run (none when journals are off or the run is saved).
+    std::unique_ptr<Journalrepere> journalrepere;
 
     // Components.
     QCustomPlot* Chart1 = nullptr;

@@ -9,9 +9,14 @@
 // Cpu: CPU per tick of a run of three pcprobe devices at 0.01 s and 0.001 s, the process's CPU
 // time over the run (the window) or the child's (the companion), and the share of one core.
 //
+// Journal: 3,000 ticks at 0.001 s and at 0.01 s in the window with the run's journal on and
+// off (the window then drops it once the run has started, as with "journaux=non"), interleaved,
+// twice: deadlines skipped, CPU per tick, and the ratio and difference of CPU per tick on/off.
+//
 // Longue (only with TAVRI_LONGUE=1): ten minutes at 0.001 s in the window.
 #include "cadencetrace.h"
 #include "echeancier.h"
+#include "journalrepere.h"
 #include "ligneprogression.h"
 #include "uconfig.h"
 #include "umglz_rep.h"
@@ -101,7 +106,7 @@ void compteurs(benchmark::State& etat, const Bilan& b) {
 }
 
 // A run in a fresh window, on its own schedule (or, `periodique`, on a periodic timer).
-Bilan fenetre(double intervalle, int nombre, bool periodique) {
+Bilan fenetre(double intervalle, int nombre, bool periodique, bool journal = true) {
     reinitialisetout();
     chargeconfig(reglages(intervalle, nombre));
     auto* f = creerepere();
@@ -137,6 +142,7 @@ Bilan fenetre(double intervalle, int nombre, bool periodique) {
     const double cpu0 = cpuprocessus();
     const auto t0 = Horloge::now();
     f->demarremesures();
+    if (!journal) f->journalrepere.reset();
     if (periodique) {
         f->Timerrepere->stop();
         periodiquetimer.start();
@@ -232,6 +238,25 @@ void Cpu(benchmark::State& etat, double intervalle, int nombre, bool cli, const 
         etat.counters["window_over_cli"] = cpufenetre[cle] / partick;
 }
 
+std::map<std::string, double> cpusansjournal; // per interval, for the ratio on/off
+
+void Journal(benchmark::State& etat, double intervalle, int nombre, bool journal,
+             const std::string& cle) {
+    Bilan b;
+    for (auto _ : etat)
+        b = fenetre(intervalle, nombre, false, journal);
+    const double partick = b.cpu / static_cast<double>(std::max<std::size_t>(1, b.ticks));
+    etat.counters["cpu_us_per_tick"] = partick * 1e6;
+    etat.counters["skipped"] = static_cast<double>(b.sautees);
+    etat.counters["ticks"] = static_cast<double>(b.ticks);
+    if (!journal) {
+        cpusansjournal[cle] = partick;
+    } else if (cpusansjournal.count(cle)) {
+        etat.counters["on_over_off"] = partick / cpusansjournal[cle];
+        etat.counters["on_minus_off_us"] = (partick - cpusansjournal[cle]) * 1e6;
+    }
+}
+
 void Longue(benchmark::State& etat) {
     Bilan b;
     for (auto _ : etat)
@@ -267,6 +292,17 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark(
                     ("Cpu/" + cle + "/" + (cli ? "cli" : "window")).c_str(),
                     [=](benchmark::State& e) { Cpu(e, intervalle, nombre, cli, cle); })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond)
+                    ->UseRealTime();
+            }
+    for (int tour = 0; tour < 2; ++tour)
+        for (double intervalle : {0.001, 0.01})
+            for (bool journal : {false, true}) {
+                const std::string cle = std::to_string(static_cast<int>(intervalle * 1000)) + "ms";
+                benchmark::RegisterBenchmark(
+                    ("Journal/" + cle + "/" + (journal ? "on" : "off")).c_str(),
+                    [=](benchmark::State& e) { Journal(e, intervalle, 3000, journal, cle); })
                     ->Iterations(1)
                     ->Unit(benchmark::kSecond)
                     ->UseRealTime();

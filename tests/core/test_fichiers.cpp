@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,6 +72,44 @@ TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
               messagesysteme("Cannot write file", cible, EFBIG));
     EXPECT_EQ(d.lis("table.csv"), "ancien\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 1);
+}
+
+// A write killed before its rename leaves its temporary file, named for its target: the next
+// write to that target removes it; a temporary file whose writer still holds it, another target's
+// and a file that only looks alike stay. The log refuses a FIFO or a device at once.
+TEST(EcrisFichier, StaleTemporaryFilesGoAndTheLogRefusesWhatIsNotARegularFile) {
+    essai::Dossier d;
+    const std::string prefixe = prefixetemporaire("out.csv");
+    EXPECT_EQ(prefixe, ".out.csv.tavri~");
+    const std::string vieux = d.ecris(prefixe + "Ab12Cd", "copie entière d'un export tué");
+    const std::string vivant = d.ecris(prefixe + "Zz99Yy", "en cours");
+    const std::string autre = d.ecris(prefixetemporaire("autre.csv") + "Ab12Cd", "autre");
+    const std::string ressemblant = d.ecris(prefixe + "Ab12Cd.bak", "pas un temporaire");
+    const int garde = ::open(vivant.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(garde, LOCK_EX), 0);
+    ecrisfichier(d.chemin("out.csv"), "t,P\r\n");
+    EXPECT_FALSE(std::filesystem::exists(vieux));
+    EXPECT_TRUE(std::filesystem::exists(vivant));
+    EXPECT_TRUE(std::filesystem::exists(autre));
+    EXPECT_TRUE(std::filesystem::exists(ressemblant));
+    EXPECT_EQ(d.lis("out.csv"), "t,P\r\n");
+    ::close(garde);
+    ecrisfichier(d.chemin("out.csv"), "t,P\r\n");
+    EXPECT_FALSE(std::filesystem::exists(vivant));
+
+    ASSERT_EQ(::mkfifo(d.chemin("memo.txt").c_str(), 0600), 0);
+    for (int lecteur : {-1, ::open(d.chemin("memo.txt").c_str(), O_RDONLY | O_NONBLOCK)}) {
+        try {
+            ajoutefichier(d.chemin("memo.txt"), "ligne\r\n");
+            ADD_FAILURE() << "a FIFO taken as the log";
+        } catch (const Erreurmessage& e) {
+            EXPECT_EQ(e.code(), "fichier_ecrirepasordinaire");
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write file \"" + d.chemin("memo.txt") + "\": not a regular file");
+        }
+        if (lecteur >= 0) ::close(lecteur);
+    }
+    EXPECT_THROW(ajoutefichier("/dev/null", "x"), Erreurmessage);
 }
 
 // Settings and language files are read whole: what might never end (a FIFO, a device) or would
