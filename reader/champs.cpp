@@ -7,9 +7,21 @@ char separateurdonnees(std::string_view ligne) {
 }
 
 bool aponctuation(std::string_view l) {
-    for (const char c : l)
-        if (c == '\t' || c == ';' || c == ',') return true;
-    return false;
+    bool virgule = false, virgulesdecimales = true;
+    for (std::size_t i = 0; i < l.size(); ++i) {
+        const char c = l[i];
+        if (c == '\t' || c == ';') return true;
+        if (c == ',') {
+            virgule = true;
+            if (i == 0 || i + 1 == l.size() || !chiffre(l[i - 1]) || !chiffre(l[i + 1]))
+                virgulesdecimales = false;
+        }
+    }
+    const std::string_view t = sanscontroles(l);
+    const bool blancentre = t.find(' ') != std::string_view::npos;
+    // Columns apart by blanks with a decimal comma (gnuplot's `set decimalsign ','`): every
+    // comma between digits, fields between blanks.
+    return virgule && !(virgulesdecimales && blancentre);
 }
 
 bool rangvide(std::string_view l) {
@@ -64,8 +76,8 @@ bool Champs::suivantblancs(std::string_view& champ, bool& citee) {
     if (*p == '"' && guillemets(p, fin, ' ', champ, suite)) {
         citee = true;
     } else if (n == 0 && instantpremier &&
-               (k = litinstant(std::string_view(p, static_cast<std::size_t>(fin - p)), instant)) !=
-                   0 &&
+               (k = litinstant(std::string_view(p, static_cast<std::size_t>(fin - p)), instant,
+                               Ordredates::lun)) != 0 &&
                (p + k == fin || blanc(p[k]))) {
         champ = std::string_view(p, k);
         suite = p + k;

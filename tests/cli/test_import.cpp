@@ -47,7 +47,8 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n3\t4\n",
-         "F:3: \"\" is an invalid float\nF:5: \"NA\" is an invalid float\n"},
+         "F:3: \"\" is an invalid float, column 2 (a)\nF:5: \"NA\" is an invalid float, column 2 "
+         "(a)\n"},
         {"blank-separated",
          "0.0e+00 1.5e+00 2\n1.0e+00 2.5e+00 3\n",
          {},
@@ -65,7 +66,7 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n60\t2\n",
-         ""},
+         "F: dates read day first: 16/12/2026 10:00:00 (line 2) proves it\n"},
         {"chosen columns", "t;a;b;c;d\n0;1;2;3;4\n", {"--columns", "5,3"}, 0, "0\t4\t2\n", ""},
         {"comment lines and a preamble",
          "; logic analyser\nSample rate,1 MHz\nTime,D0\n0,1\n# pause\n1e-6,0\n",
@@ -96,7 +97,7 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n60\t2\n",
-         "F:4: date 12/16/2026 10:02: month-first dates are not read\n"},
+         "F:4: \"12/16/2026 10:02\" is an invalid date\n"},
         {"a row whose last field is empty keeps the later values in their rows",
          "t,a,b\n0,1,10\n1,2,\n2,3,50\n3,4,0\n",
          {},
@@ -109,7 +110,7 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          1,
          "",
-         "F:2: \"10;\" is an invalid float\nF: no row read\n"},
+         "F:2: \"10;\" is an invalid float, column 1 (x)\nF: no row read\n"},
         {"a column the file has not",
          "t;a\n0;1\n",
          {"--columns", "3"},
@@ -137,7 +138,7 @@ TEST_F(CliImport, ExportsAsTheWindowSavesThem) {
     Resultat r = cli({"import", chemin, "--csv", (dossier / "out.csv").string()});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreurs, chemin + ":4: \"x\" is an invalid float\n");
+    EXPECT_EQ(r.erreurs, chemin + ":4: \"x\" is an invalid float, column 2 (Tension (V))\n");
     EXPECT_EQ(lis("out.csv"),
               "||t(s) ,Tension (V),Courant (A),Frepere\r\n0,1.5,2\r\n2,2.5\r\n\r\n");
     r = cli({"import", chemin, "--tab", (dossier / "out.tab").string(), "--columns", "3"});

@@ -124,28 +124,28 @@ TEST(Lecteurdonnees, FilesAsTheyCome) {
          {{1, 3}},
          {},
          {},
-         {{2, "\"abc\" is an invalid float"}}},
+         {{2, "\"abc\" is an invalid float, column 2"}}},
         {"the message quotes the field as converted",
-         "1;2;3,5+\n",
+         "1;2;3\n1;2;3,5+\n",
+         {{1, 2}},
+         {{1, 3}},
          {},
          {},
-         {},
-         {},
-         {{1, "\"3.5+\" is an invalid float"}}},
+         {{2, "\"3.5+\" is an invalid float, column 3"}}},
         {"a data line without separator has an empty second field",
          "123\n",
          {},
          {},
          {},
          {},
-         {{1, "\"\" is an invalid float"}}},
+         {{1, "\"\" is an invalid float, column 2"}}},
         {"accented letters do not make a title line",
          "\xc9\xe9;1\n",
          {},
          {},
          {},
          {},
-         {{1, "\"\xc9\xe9\" is an invalid float"}}},
+         {{1, "\"\xc9\xe9\" is an invalid float, column 1"}}},
         {"empty file", "", {}, {}, {}},
         {"binary junk skips its row",
          std::string("\0\x01\xff;\x7f\0\0\n1;2", 10),
@@ -241,9 +241,9 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {{0, 2}, {3, 6}},
          {},
          {"t", "a", "b"},
-         {{3, "\"\" is an invalid float"},
-          {4, "\"nan\" is an invalid float"},
-          {6, "\"\" is an invalid float"}}},
+         {{3, "\"\" is an invalid float, column 2 (a)"},
+          {4, "\"nan\" is an invalid float, column 2 (a)"},
+          {6, "\"\" is an invalid float, column 1 (t)"}}},
         {"blank-separated columns, as numpy writes them",
          "# t y\n0.000000000000000000e+00 1.500000000000000000e+00\n"
          "  1.0e+00\t 2.5e+00   -3\n",
@@ -325,14 +325,14 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {},
          {},
          {"t", "U (mV)"},
-         {{4, "\"nan\" is an invalid float"}}},
+         {{4, "\"nan\" is an invalid float, column 2 (U (mV))"}}},
         {"a second line of letters with numbers is a bad row, not units",
          "t;U\nx;1\n1;2\n",
          {{1, 2}},
          {},
          {},
          {"t", "U"},
-         {{2, "\"x\" is an invalid float"}}},
+         {{2, "\"x\" is an invalid float, column 1 (t)"}}},
         {"ISO date-times become seconds since the first row",
          "Date;U\n2026-12-16 10:00:00;1\n2026-12-16T10:00:01.250;2\n2026-12-17 10:00:00;3\n",
          {{0, 1}, {1.25, 2}, {86400, 3}},
@@ -367,7 +367,7 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {},
          {},
          {"Datum", "U"},
-         {{4, "date 12/16/2026 10:00: month-first dates are not read"}},
+         {{4, "\"12/16/2026 10:00\" is an invalid date"}},
          {},
          "2026/12/16 10:00:00"},
         {"times of day alone count on across midnight",
@@ -394,7 +394,7 @@ TEST(Lecteurdonnees, ShapesOfOtherProgramsFiles) {
          {{0, 2}},
          {},
          {"t", "a", "b", "c", "d"},
-         {{3, "\"\" is an invalid float"}},
+         {{3, "\"\" is an invalid float, column 5 (d)"}},
          {5, 3}},
         {"a bad field in a column not chosen does not matter",
          "t;a;b;c;d\n0;1;x;3;4\n",
@@ -501,11 +501,13 @@ TEST(Lecteurdonnees, RowsWithEmptyLastFieldsStayRowsInEveryExport) {
     std::vector<std::size_t> sautes;
     lecteur.quandsaute([&](const Rangsaute& r) { sautes.push_back(r.ligne); });
     lecteur.litout(t);
-    EXPECT_EQ(sautes, std::vector<std::size_t>{6}); // an empty field between values: named
-    EXPECT_EQ(t.clsp.taille(), 4u);
+    // An empty field between values leaves its series alone without a point.
+    EXPECT_TRUE(sautes.empty());
+    EXPECT_EQ(t.clsp.taille(), 5u);
     EXPECT_EQ(t.clsa.taille(), 3u);
-    EXPECT_EQ(t.clss.taille(), 2u);
-    const std::vector<std::string> rangs = {"0,1,2,3", "1,2,3", "2,3", "3,4,5,6"};
+    EXPECT_EQ(t.clss.taille(), 3u);
+    EXPECT_EQ(lecteur.bilan().manquants[1], 1u); // "2,3,," ends the row: no missing cell
+    const std::vector<std::string> rangs = {"0,1,2,3", "1,2,3", "2,3", "3,4,5,6", "4,5,,7"};
     for (const char separateur : {',', ';', '\t'}) {
         for (const char decimale : {'.', ','}) {
             for (const Formetitres forme :
@@ -551,5 +553,5 @@ TEST(Lecteurdonnees, TextColumnsAreNoSeriesByDefault) {
     choisi.litout(u);
     EXPECT_TRUE(u.clsp.vide());
     EXPECT_EQ(choisi.bilan().sautes, 2u);
-    EXPECT_EQ(choisi.bilan().premier.message, "\"->\" is an invalid float");
+    EXPECT_EQ(choisi.bilan().premier.message, "\"->\" is an invalid float, column 2");
 }
