@@ -53,6 +53,13 @@ void Lecteurdonnees::premiereligne(std::string_view l) {
         return;
     }
     if (!lignetitre(l)) return;
+    // A line of numbers and missing values ("nan", "NA") is data, letters or not.
+    bool valeurs = true;
+    decoupe(l, separateurfixe ? separateur : ' ', static_cast<std::size_t>(-1), true,
+            [&](std::size_t, std::string_view champ, bool) {
+                if (!sanscontroles(champ).empty() && !valeurouabsence(champ)) valeurs = false;
+            });
+    if (valeurs) return;
     // A line that starts with a date-time is data, whatever letters ("T", "Z") it holds.
     std::string_view premier;
     Champs(l, separateurfixe ? separateur : ' ', true).suivant(premier);
