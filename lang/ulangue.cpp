@@ -201,8 +201,9 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"dates_jour", "dates lues le jour d'abord : %1 (ligne %2) le montre"},
     {"dates_jourdefaut",
      "dates lues le jour d'abord : aucune date du premier Mio ne montre leur ordre"},
-    {"manquants_colonne", "colonne %2 : %1 valeurs manquantes, laissées sans point"},
-    {"manquants_colonnetitre", "colonne %2 (%3) : %1 valeurs manquantes, laissées sans point"},
+    {"manquants_colonne", "colonne %2 : %1 cellule(s) manquante(s), laissée(s) sans point"},
+    {"manquants_colonnetitre",
+     "colonne %2 (%3) : %1 cellule(s) manquante(s), laissée(s) sans point"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -631,7 +631,7 @@ std::vector<Rangsaute> Lecteurdonnees::avis() const {
         const std::string& t = titrecolonne(choix[k]);
         std::string message = "column " + c;
         if (!t.empty()) message += " (" + t + ")";
-        n.push_back({0, message + ": " + nombre + " missing values, left without a point",
+        n.push_back({0, message + ": " + nombre + " missing cell(s), left without a point",
                      t.empty() ? "manquants_colonne" : "manquants_colonnetitre",
                      t.empty() ? std::vector<std::string>{nombre, c}
                                : std::vector<std::string>{nombre, c, t}});

@@ -901,7 +901,7 @@ TEST(Lecteurdonnees, MissingCellsGiveOneMessagePerColumn) {
     ASSERT_EQ(avis.size(), 2u);
     EXPECT_EQ(avis[0].code, "manquants_colonnetitre");
     EXPECT_EQ(avis[0].arguments, (std::vector<std::string>{"2", "3", "b"}));
-    EXPECT_EQ(avis[0].message, "column 3 (b): 2 missing values, left without a point");
+    EXPECT_EQ(avis[0].message, "column 3 (b): 2 missing cell(s), left without a point");
     EXPECT_EQ(avis[1].arguments, (std::vector<std::string>{"1", "4", "c"}));
     EXPECT_EQ(points(t.clsa), (Points{{2, 4}, {3, 5}}));
     EXPECT_EQ(rangs(t.clsa), (std::vector<std::size_t>{2, 3}));
