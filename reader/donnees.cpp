@@ -279,11 +279,22 @@ void Lecteurdonnees::conclut(const std::string_view* donnee) {
     tete.clear();
     if (donnee && titres) {
         // R's write.table: a title line one field short of rows whose first field is quoted, a
-        // row label with no title.
+        // row label with no title. Where each title stands is still reckoned from the line's
+        // start.
         bool citee = false;
         std::string_view premier;
         Champs(d, separateur).suivant(premier, citee);
-        if (citee && nbchamps(lignetitres, separateur) + 1 == champsdonnee) {
+        const bool courte = nbchamps(lignetitres, separateur) + 1 == champsdonnee;
+        // The same in columns apart by blanks (R's print, pandas' to_string with its index): a
+        // first field that ends before the first title starts.
+        bool gauche = false;
+        if (courte && !citee && separateur == ' ') {
+            std::string_view titre;
+            Champs(lignetitres, ' ').suivant(titre);
+            gauche = static_cast<std::size_t>(premier.data() + premier.size() - d.data()) <=
+                     static_cast<std::size_t>(titre.data() - lignetitres.data());
+        }
+        if (courte && (citee || gauche)) {
             etiquettes = true;
             d = apresetiquette(d, separateur);
         }
@@ -455,7 +466,7 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
         n = decoupe(l, separateur, static_cast<std::size_t>(-1), avecdates,
                     [this](std::size_t, std::string_view c, bool) { tous.push_back(c); });
         if (n < places.size()) {
-            if (!place(l, n)) {
+            if (!place(complete, n)) {
                 saute(complete, "a field under no title's column", "champ_horscolonne");
                 return;
             }

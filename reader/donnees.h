@@ -80,10 +80,12 @@ private:
 //
 // The head of the file (title line, units line, first data line) is read first, by `entete` or by
 // the first `avance`: between the two a caller can look at the columns and choose which of them
-// become the three series. A row with an unreadable field, or an empty one before a value, is
-// skipped whole and counted (see `bilan`); empty fields at the end of a row leave their columns
-// without a point from it (the sink keeps each point's row); rows whose fields are all empty are
-// skipped without a word, like blank lines.
+// become the three series. A row with an unreadable field, or with its time or first chosen
+// column missing, is skipped whole and counted (see `bilan`); a missing cell (empty, "NaN",
+// "NA"...) of the second or third chosen column, and empty fields at the end of a row, leave
+// their columns alone without a point from it (the sink keeps each point's row), the missing
+// cells counted per column; rows whose fields are all empty are skipped without a word, like
+// blank lines.
 class Lecteurdonnees {
 public:
     explicit Lecteurdonnees(std::string texte);
