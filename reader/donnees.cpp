@@ -294,9 +294,18 @@ void Lecteurdonnees::conclut(const std::string_view* donnee) {
             gauche = static_cast<std::size_t>(premier.data() + premier.size() - d.data()) <=
                      static_cast<std::size_t>(titre.data() - lignetitres.data());
         }
-        if (courte && (citee || gauche)) {
+        // R's write.csv: the row labels' column titled "".
+        bool vide = false;
+        if (citee && nbchamps(lignetitres, separateur) == champsdonnee) {
+            std::string_view titre;
+            bool titrecite = false;
+            Champs(lignetitres, separateur).suivant(titre, titrecite);
+            vide = titrecite && titre.empty();
+        }
+        if ((courte && (citee || gauche)) || vide) {
             etiquettes = true;
             d = apresetiquette(d, separateur);
+            if (vide) lignetitres = std::string(apresetiquette(lignetitres, separateur));
         }
     }
     if (donnee) {
