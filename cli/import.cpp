@@ -126,11 +126,14 @@ int commandeimport(const std::vector<std::string>& arguments) {
         }
     }
     try {
-        lecteur->litout(tableau);
+        // The core's reading loop; nothing here stops it.
+        lecteur->lis(tableau);
     } catch (const std::exception& e) {
         // The rows read before a read error are kept.
         erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + texteerreur(e) + "\n");
     }
+    for (const Rangsaute& a : lecteur->avis())
+        erreur(nom + ": " + textemessage(a.code, a.arguments, a.message) + "\n");
     if (lecteur->bilan().rangs == 0) {
         erreur(nom + ": " + tl("import_aucunrang") + "\n");
         return 1;

@@ -182,7 +182,6 @@ constexpr auto defauts = std::to_array<Defaut>({
     // the data files' messages: %1 the start of a line too long; %1 a date; %1 a column chosen,
     // %2 the file's columns; then a file where no row could be read
     {"ligne_troplongue", "« %1 » : une ligne de plus de 1 Mio"},
-    {"date_moisdabord", "date %1 : les dates écrites le mois d'abord ne sont pas lues"},
     {"date_invalide", "« %1 » n'est pas une date valable"},
     {"colonnes_nombre", "choisissez d'une à trois colonnes"},
     {"colonnes_absente",
@@ -251,6 +250,20 @@ constexpr auto defauts = std::to_array<Defaut>({
      "vont être effacées :"},
     {"reprise_anciens_effacer", "Effacer"},
     {"reprise_anciens_garder", "Garder"},
+    // the data files' cells and dates: %1 a cell as written, %2 its column's number, %3 its
+    // title; %1 a date; %1 the date that proved the order, %2 its line; %1 a number of cells
+    {"champ_colonne", "\"%1\" is an invalid float, colonne %2"},
+    {"champ_colonnetitre", "\"%1\" is an invalid float, colonne %2 (%3)"},
+    {"champ_horscolonne", "un champ sous aucune des colonnes des titres"},
+    {"date_contreditmois", "date %1 : contraire à l'ordre des dates du fichier, le mois d'abord"},
+    {"date_contreditjour", "date %1 : contraire à l'ordre des dates du fichier, le jour d'abord"},
+    {"dates_mois", "dates lues le mois d'abord : %1 (ligne %2) le montre"},
+    {"dates_jour", "dates lues le jour d'abord : %1 (ligne %2) le montre"},
+    {"dates_jourdefaut",
+     "dates lues le jour d'abord : aucune date du premier Mio ne montre leur ordre"},
+    {"manquants_colonne", "colonne %2 : %1 cellule(s) manquante(s), laissée(s) sans point"},
+    {"manquants_colonnetitre",
+     "colonne %2 (%3) : %1 cellule(s) manquante(s), laissée(s) sans point"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
 
@@ -463,11 +464,11 @@ void TFrepere::importe(const std::string& chemin) {
                 }
                 lecteur->choisitcolonnes(choix);
             }
-            const Horloge::time_point debut = Horloge::now();
             std::unique_ptr<QProgressDialog> progres;
             try {
-                while (!lecteur->avance(puits, std::size_t{4} << 20)) {
-                    if (!progres && Horloge::now() - debut >= std::chrono::milliseconds(500)) {
+                // The core's loop: past 500 ms it shows its progress here, and stops on Cancel.
+                lecteur->lis(puits, [&](std::uint64_t lus, std::uint64_t total) {
+                    if (!progres) {
                         progres = std::make_unique<QProgressDialog>(
                             qtexte(chemin), qtexte(tl("bbabort")), 0, 1000, this);
                         progres->setWindowModality(Qt::ApplicationModal);
@@ -479,14 +480,12 @@ void TFrepere::importe(const std::string& chemin) {
                             etiquette->setTextFormat(Qt::PlainText);
                         progres->show();
                     }
-                    if (progres) {
-                        progres->setValue(
-                            static_cast<int>(1000.0 * static_cast<double>(lecteur->lus()) /
-                                             static_cast<double>(lecteur->total())));
-                        QCoreApplication::processEvents();
-                        if (progres->wasCanceled()) break;
-                    }
-                }
+                    progres->setValue(
+                        static_cast<int>(1000.0 * static_cast<double>(lus) /
+                                         static_cast<double>(std::max<std::uint64_t>(total, 1))));
+                    QCoreApplication::processEvents();
+                    return !progres->wasCanceled();
+                });
             } catch (...) {
                 faute = std::current_exception();
             }

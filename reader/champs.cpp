@@ -1,5 +1,7 @@
 #include "champs.h"
 
+#include "nombres.h"
+
 char separateurdonnees(std::string_view ligne) {
     if (ligne.find('\t') != std::string_view::npos) return '\t';
     if (ligne.find(';') != std::string_view::npos) return ';';
@@ -7,9 +9,34 @@ char separateurdonnees(std::string_view ligne) {
 }
 
 bool aponctuation(std::string_view l) {
-    for (const char c : l)
-        if (c == '\t' || c == ';' || c == ',') return true;
-    return false;
+    bool virgule = false;
+    for (const char c : l) {
+        if (c == '\t' || c == ';') return true;
+        if (c == ',') virgule = true;
+    }
+    if (!virgule) return false;
+    // Columns apart by blanks with a decimal comma (gnuplot's `set decimalsign ','`): more than
+    // one field between blanks, and every field that holds a comma a number with that one comma
+    // as its decimal mark. ("2024-01-01 10:00:00,1" is a comma-separated row.)
+    std::size_t champs = 0;
+    for (std::size_t i = 0; i < l.size();) {
+        while (i < l.size() && blancoucontrole(l[i]))
+            ++i;
+        if (i == l.size()) break;
+        std::size_t fin = i;
+        while (fin < l.size() && !blancoucontrole(l[fin]))
+            ++fin;
+        const std::string_view champ = l.substr(i, fin - i);
+        ++champs;
+        const std::size_t v = champ.find(',');
+        double valeur = 0;
+        if (v != std::string_view::npos &&
+            (v == 0 || v + 1 == champ.size() || !chiffre(champ[v - 1]) || !chiffre(champ[v + 1]) ||
+             champ.find(',', v + 1) != std::string_view::npos || !litchampreel(champ, valeur)))
+            return true;
+        i = fin;
+    }
+    return champs < 2;
 }
 
 bool rangvide(std::string_view l) {
@@ -64,8 +91,8 @@ bool Champs::suivantblancs(std::string_view& champ, bool& citee) {
     if (*p == '"' && guillemets(p, fin, ' ', champ, suite)) {
         citee = true;
     } else if (n == 0 && instantpremier &&
-               (k = litinstant(std::string_view(p, static_cast<std::size_t>(fin - p)), instant)) !=
-                   0 &&
+               (k = litinstant(std::string_view(p, static_cast<std::size_t>(fin - p)), instant,
+                               Ordredates::lun)) != 0 &&
                (p + k == fin || blanc(p[k]))) {
         champ = std::string_view(p, k);
         suite = p + k;

@@ -10,11 +10,26 @@
 
 namespace {
 
-// A field of text: something other than a number, a missing value or nothing, with no digit.
+// A field of text: something other than a number, a missing value, a date or nothing, whatever
+// characters it holds ("sensor0", "run 2").
 bool textuel(std::string_view champ) {
     const std::string_view t = sanscontroles(champ);
-    if (t.empty() || valeurouabsence(t)) return false;
-    return std::none_of(t.begin(), t.end(), [](char c) { return chiffre(c); });
+    Instant instant;
+    return !t.empty() && !valeurouabsence(t) && !champinstant(t, instant);
+}
+
+// A row without its first field, a row label.
+std::string_view apresetiquette(std::string_view l, char separateur) {
+    Champs champs(l, separateur);
+    std::string_view premier;
+    bool citee = false;
+    if (!champs.suivant(premier, citee)) return l;
+    const char* p = premier.data() + premier.size() + (citee ? 1 : 0);
+    const char* const fin = l.data() + l.size();
+    while (p != fin && blanc(*p) && *p != separateur)
+        ++p;
+    if (p != fin && *p == separateur) ++p;
+    return std::string_view(p, static_cast<std::size_t>(fin - p));
 }
 
 } // namespace
@@ -32,7 +47,19 @@ void Lecteurdonnees::premiereligne(std::string_view l) {
         separateur = separateurdonnees(l);
         separateurfixe = true;
     }
+    if (titresindex(l)) {
+        titres = true;
+        lignetitres = std::string(l);
+        return;
+    }
     if (!lignetitre(l)) return;
+    // A line of numbers and missing values ("nan", "NA") is data, letters or not.
+    bool valeurs = true;
+    decoupe(l, separateurfixe ? separateur : ' ', static_cast<std::size_t>(-1), true,
+            [&](std::size_t, std::string_view champ, bool) {
+                if (!sanscontroles(champ).empty() && !valeurouabsence(champ)) valeurs = false;
+            });
+    if (valeurs) return;
     // A line that starts with a date-time is data, whatever letters ("T", "Z") it holds.
     std::string_view premier;
     Champs(l, separateurfixe ? separateur : ' ', true).suivant(premier);
@@ -70,17 +97,33 @@ void Lecteurdonnees::premierrang(std::string_view l) {
         for (std::size_t i = 1; i < 4; ++i)
             lue[i] = std::find(choix.begin(), choix.end(), i + 1) != choix.end();
     }
-    if (champinstant(premier, debut)) {
+    if (champinstant(premier, debut, ordre)) {
         precedent = debut;
         avecdates = true;
         textorigine = std::string(sanscontroles(premier));
+        if (separateur == ' ') {
+            // A date and a time apart by blanks are one field, under as many titles.
+            const std::string_view t = sanscontroles(premier);
+            for (std::size_t i = 1; i < t.size(); ++i)
+                if (blanc(t[i]) && !blanc(t[i - 1])) ++partiesdate;
+        }
     }
     titrescol.assign(n, std::string());
     champspremier = n;
 }
 
 void Lecteurdonnees::fixetitres() {
-    if (titres) titrescol = titresjoints(lignetitres, lignesunites, separateur, titrescol.size());
+    if (titres) {
+        titrescol =
+            titresjoints(lignetitres, lignesunites, separateur, titrescol.size() + partiesdate - 1);
+        if (partiesdate > 1 && titrescol.size() >= partiesdate) {
+            std::string joint = titrescol[0];
+            for (std::size_t i = 1; i < partiesdate; ++i)
+                if (!titrescol[i].empty()) (joint += ' ') += titrescol[i];
+            titrescol.erase(titrescol.begin(), titrescol.begin() + static_cast<long>(partiesdate));
+            titrescol.insert(titrescol.begin(), std::move(joint));
+        }
+    }
     for (std::string& t : titreschoisis)
         t.clear();
     if (!titrescol.empty()) titreschoisis[0] = titrescol[0];
@@ -122,9 +165,11 @@ bool notes(std::string_view l, char separateur) {
     return note;
 }
 
-// The head keeps at most this much before it takes a line as the first data line anyway.
-constexpr std::size_t lignestete = 64;
-constexpr std::size_t octetstetemax = std::size_t{64} << 10;
+// The head keeps at most this much before it takes a line as the first data line anyway: a
+// preamble of any number of lines within it (sigrok-cli writes a hundred) is read through.
+constexpr std::size_t octetstetemax = std::size_t{1} << 20;
+// The text ahead of the first row that decides the order of its slash dates.
+constexpr std::size_t octetsordre = std::size_t{1} << 20;
 
 } // namespace
 
@@ -155,7 +200,22 @@ void Lecteurdonnees::conclut(const std::string_view* donnee) {
     // there, followed by a units line or by none, stays the titles whatever else follows.
     std::ptrdiff_t t = -1, u = -1;
     const auto nb = static_cast<std::ptrdiff_t>(tete.size());
-    if (premieretitre && (nb == 1 || (nb == 2 && ligneunites(tete[1].texte, separateur0)))) {
+    // A units line holds units (a second line of other words is the title line, the first a
+    // preamble), under a title line of the same separator and with no value in it.
+    const auto unites = [&](const std::string& titre, const std::string& u) {
+        const char sep = separateurdeligne(u);
+        const char septitre = aponctuation(titre) ? separateurdonnees(titre) : ' ';
+        if (sep != septitre && !(sep == ' ' && nbchamps(titre, septitre) <= 1)) return false;
+        if (!champsunites(u, sep)) return false;
+        bool valeur = false;
+        decoupe(titre, septitre, static_cast<std::size_t>(-1), false,
+                [&](std::size_t, std::string_view champ, bool) {
+                    Instant instant;
+                    if (valeurouabsence(champ) || champinstant(champ, instant)) valeur = true;
+                });
+        return !valeur || titresindex(titre);
+    };
+    if (premieretitre && (nb == 1 || (nb == 2 && unites(tete[0].texte, tete[1].texte)))) {
         t = 0;
         u = nb == 2 ? 1 : -1;
     } else {
@@ -164,13 +224,13 @@ void Lecteurdonnees::conclut(const std::string_view* donnee) {
         if (t >= 1) {
             const std::string& avant = tete[static_cast<std::size_t>(t - 1)].texte;
             const std::string& titre = tete[static_cast<std::size_t>(t)].texte;
-            const char sep = separateurdeligne(titre);
-            if (lignelettres(avant) && separateurdeligne(avant) == sep && ligneunites(titre, sep))
-                u = t--;
+            if (lignelettres(avant) && unites(avant, titre)) u = t--;
         }
         if (t < 0 && premieretitre) t = 0;
     }
-    const std::string_view d = donnee ? *donnee : std::string_view();
+    // The first data line is kept: reading ahead for the order of dates moves the text.
+    const std::string copie = donnee ? std::string(*donnee) : std::string();
+    std::string_view d = copie;
     if (t >= 0) {
         const std::string& titre = tete[static_cast<std::size_t>(t)].texte;
         separateur = aponctuation(titre) ? separateurdonnees(titre) : aponctuation(d) ? ',' : ' ';
@@ -217,8 +277,55 @@ void Lecteurdonnees::conclut(const std::string_view* donnee) {
         rejoues.push_back(std::move(l));
     }
     tete.clear();
-    if (donnee) premierrang(d);
+    if (donnee && titres) {
+        // R's write.table: a title line one field short of rows whose first field is quoted, a
+        // row label with no title. Where each title stands is still reckoned from the line's
+        // start.
+        bool citee = false;
+        std::string_view premier;
+        Champs(d, separateur).suivant(premier, citee);
+        const bool courte = nbchamps(lignetitres, separateur) + 1 == champsdonnee;
+        // The same in columns apart by blanks (R's print, pandas' to_string with its index): a
+        // first field that ends before the first title starts.
+        bool gauche = false;
+        if (courte && !citee && separateur == ' ') {
+            std::string_view titre;
+            Champs(lignetitres, ' ').suivant(titre);
+            gauche = static_cast<std::size_t>(premier.data() + premier.size() - d.data()) <=
+                     static_cast<std::size_t>(titre.data() - lignetitres.data());
+        }
+        // R's write.csv: the row labels' column titled "".
+        bool vide = false;
+        if (citee && nbchamps(lignetitres, separateur) == champsdonnee) {
+            std::string_view titre;
+            bool titrecite = false;
+            Champs(lignetitres, separateur).suivant(titre, titrecite);
+            vide = titrecite && titre.empty();
+        }
+        if ((courte && (citee || gauche)) || vide) {
+            etiquettes = true;
+            d = apresetiquette(d, separateur);
+            if (vide) lignetitres = std::string(apresetiquette(lignetitres, separateur));
+        }
+    }
+    if (donnee) {
+        decideordre(d);
+        premierrang(d);
+    }
     fixetitres();
+    if (titres && separateur == ' ') {
+        // Where each title stands, a joined date-time's titles as one.
+        decoupe(lignetitres, ' ', static_cast<std::size_t>(-1), false,
+                [&](std::size_t i, std::string_view champ, bool) {
+                    const std::size_t a =
+                        static_cast<std::size_t>(champ.data() - lignetitres.data());
+                    if (i < partiesdate && !places.empty())
+                        places.back().second = a + champ.size();
+                    else
+                        places.emplace_back(a, a + champ.size());
+                });
+        if (places.size() < 2) places.clear();
+    }
     etape = Etape::rangs;
 }
 
@@ -260,8 +367,7 @@ void Lecteurdonnees::entete() {
             }
         } else if (l.size() < 3 || rangvide(l)) {
             // skipped, as it would be among the data
-        } else if (resembledonnees(l) || tete.size() >= lignestete ||
-                   octetstete + l.size() > octetstetemax) {
+        } else if (resembledonnees(l) || octetstete + l.size() > octetstetemax) {
             conclut(&l);
             break; // the first data line is read with the others
         } else {
@@ -332,6 +438,12 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
         if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
             return false;
     const std::size_t n = decoupe.nombre();
+    if (!places.empty()) {
+        // A row short of fields is placed by the titles' columns, in the general reading.
+        while (decoupe.nombre() < places.size() && decoupe.suivant(champ)) {
+        }
+        if (decoupe.nombre() < places.size()) return false;
+    }
     double y[3];
     bool avec[3] = {false, false, false};
     std::size_t nb = 0;
@@ -349,11 +461,30 @@ bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
 
 void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
     if (l.size() < 3 || commentaire(l)) return;
+    const std::string_view complete = l;
+    if (etiquettes) l = apresetiquette(l, separateur);
     if (rapide && rangrapide(puits, l)) return;
     std::string_view f[4];
     std::string_view* const champ = maxcolonne <= 4 ? f : champs.data();
-    std::size_t n = decoupe(l, separateur, maxcolonne, avecdates,
-                            [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
+    std::size_t n = 0;
+    if (places.empty()) {
+        n = decoupe(l, separateur, maxcolonne, avecdates,
+                    [champ](std::size_t i, std::string_view c, bool) { champ[i] = c; });
+    } else {
+        tous.clear();
+        n = decoupe(l, separateur, static_cast<std::size_t>(-1), avecdates,
+                    [this](std::size_t, std::string_view c, bool) { tous.push_back(c); });
+        if (n < places.size()) {
+            if (!place(complete, n)) {
+                saute(complete, "a field under no title's column", "champ_horscolonne");
+                return;
+            }
+            n = places.size();
+        }
+        n = std::min(n, maxcolonne);
+        for (std::size_t i = 0; i < n; ++i)
+            champ[i] = tous[i];
+    }
     // Empty fields at the end of a row are values left out, as a missing last one is (a NaN
     // written as nothing): their columns get no point from this row.
     while (n > 1 && sanscontroles(champ[n - 1]).empty())
@@ -362,15 +493,20 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
     double y[3];
     std::size_t nb = 0; // values read, the series in order; a missing later column adds no point
     bool avec[3] = {false, false, false};
+    bool manque[3] = {false, false, false};
     try {
         if (avecdates) {
             Instant instant;
-            if (!champinstant(champ[0], instant) || instant.heure != debut.heure) {
+            if (!champinstant(champ[0], instant, ordre) || instant.heure != debut.heure) {
                 const std::string date(cite(sanscontroles(champ[0])));
-                if (moispremier(champ[0]))
+                const Ordredates autre = preuveordre(champ[0]);
+                if (datesbarre && autre != Ordredates::lun && autre != ordre) {
+                    const bool mois = ordre == Ordredates::mois;
                     throw Erreurcodee<std::invalid_argument>(
-                        "date_moisdabord", {date},
-                        "date " + date + ": month-first dates are not read");
+                        mois ? "date_contreditmois" : "date_contreditjour", {date},
+                        "date " + date + ": against the order of the file's dates, " +
+                            (mois ? "month first" : "day first"));
+                }
                 throw Erreurcodee<std::invalid_argument>("date_invalide", {date},
                                                          "\"" + date + "\" is an invalid date");
             }
@@ -384,14 +520,17 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
             x = static_cast<double>(instant.secondes - debut.secondes) +
                 (instant.fraction - debut.fraction);
         } else {
-            x = nombre(champ[0]);
+            x = nombre(champ[0], 1, titrecolonne(1));
         }
         for (const std::size_t c : choix) {
-            // The first chosen column must be there: a missing one reads as an empty field.
-            if (c <= n)
-                y[nb] = nombre(champ[c - 1]), avec[nb] = true;
+            // The first chosen column must be there: a missing one reads as an empty field. A
+            // later one's missing cell leaves its series alone without a point from the row.
+            if (c <= n && nb > 0 && absence(champ[c - 1]))
+                manque[nb] = true;
+            else if (c <= n)
+                y[nb] = nombre(champ[c - 1], c, titrecolonne(c)), avec[nb] = true;
             else if (nb == 0)
-                nombre(std::string_view());
+                nombre(std::string_view(), c, titrecolonne(c));
             ++nb;
         }
     } catch (const std::invalid_argument& e) {
@@ -401,6 +540,8 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
             saute(l, e.what());
         return;
     }
+    for (std::size_t k = 0; k < 3; ++k)
+        compte.manquants[k] += manque[k];
     puits.rang(x, y, avec, nb);
     ++compte.rangs;
 }
@@ -447,6 +588,109 @@ bool Lecteurdonnees::avance(Puitsdonnees& puits, std::size_t octets) {
         if (lus() - depart >= octets) return fini();
     }
     return fini();
+}
+
+void Lecteurdonnees::decideordre(std::string_view donnee) {
+    std::string_view premier;
+    Champs(donnee, separateur, true).suivant(premier);
+    datesbarre = datebarre(premier);
+    if (!datesbarre) return;
+    const auto prouve = [&](std::string_view l, std::size_t numero) {
+        if (etiquettes) l = apresetiquette(l, separateur);
+        std::string_view champ;
+        Champs(l, separateur, true).suivant(champ);
+        const Ordredates o = preuveordre(champ);
+        if (o == Ordredates::lun) return false;
+        ordre = o;
+        ordreprouve = true;
+        preuve = cite(sanscontroles(champ));
+        lignepreuve = numero;
+        return true;
+    };
+    for (const Lignetete& r : rejoues)
+        if (prouve(r.texte, r.ligne)) return;
+    // The text from the first data line on, within the bound, line by line.
+    const std::string_view texte = lignes.devant(octetsordre);
+    std::size_t numero = numeroligne + 1;
+    for (std::size_t i = 0; i < texte.size();) {
+        std::size_t fin = i;
+        while (fin < texte.size() && texte[fin] != '\n' && texte[fin] != '\r')
+            ++fin;
+        if (!commentaire(texte.substr(i, fin - i)) && prouve(texte.substr(i, fin - i), numero))
+            return;
+        if (fin < texte.size() && texte[fin] == '\r' && fin + 1 < texte.size() &&
+            texte[fin + 1] == '\n')
+            ++fin;
+        i = fin + 1;
+        ++numero;
+    }
+}
+
+std::vector<Rangsaute> Lecteurdonnees::avis() const {
+    std::vector<Rangsaute> n;
+    if (avecdates && datesbarre) {
+        const bool mois = ordre == Ordredates::mois;
+        if (ordreprouve) {
+            const std::string ligne = std::to_string(lignepreuve);
+            n.push_back({0,
+                         std::string(mois ? "dates read month first" : "dates read day first") +
+                             ": " + preuve + " (line " + ligne + ") proves it",
+                         mois ? "dates_mois" : "dates_jour",
+                         {preuve, ligne}});
+        } else {
+            n.push_back({0,
+                         "dates read day first: no date of the first MiB proves their order",
+                         "dates_jourdefaut",
+                         {}});
+        }
+    }
+    for (std::size_t k = 1; k < choix.size(); ++k) {
+        if (compte.manquants[k] == 0) continue;
+        const std::string c = std::to_string(choix[k]);
+        const std::string nombre = std::to_string(compte.manquants[k]);
+        const std::string& t = titrecolonne(choix[k]);
+        std::string message = "column " + c;
+        if (!t.empty()) message += " (" + t + ")";
+        n.push_back({0, message + ": " + nombre + " missing cell(s), left without a point",
+                     t.empty() ? "manquants_colonne" : "manquants_colonnetitre",
+                     t.empty() ? std::vector<std::string>{nombre, c}
+                               : std::vector<std::string>{nombre, c, t}});
+    }
+    return n;
+}
+
+const std::string& Lecteurdonnees::titrecolonne(std::size_t c) const {
+    static const std::string rien;
+    return titres && c >= 1 && c <= titrescol.size() ? titrescol[c - 1] : rien;
+}
+
+bool Lecteurdonnees::place(std::string_view l, std::size_t n) {
+    std::vector<std::string_view> places_(places.size());
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t a = static_cast<std::size_t>(tous[i].data() - l.data());
+        const std::size_t b = a + tous[i].size();
+        while (j < places.size() && places[j].second <= a)
+            ++j;
+        if (j == places.size() || places[j].first >= b) return false;
+        places_[j++] = tous[i];
+    }
+    tous = std::move(places_);
+    return true;
+}
+
+bool Lecteurdonnees::lis(Puitsdonnees& puits, const Progresdonnees& progres,
+                         std::chrono::steady_clock::duration attente) {
+    using Horloge = std::chrono::steady_clock;
+    const Horloge::time_point depart = Horloge::now();
+    bool montre = false;
+    while (!avance(puits, piece)) {
+        if (!progres) continue;
+        if (!montre && Horloge::now() - depart < attente) continue;
+        montre = true;
+        if (!progres(lus(), total())) return false;
+    }
+    return true;
 }
 
 Lecteurdonnees lisdonnees(const std::string& chemin, Tableau& tableau) {

@@ -14,6 +14,7 @@
 #include "tableau.h"
 #include "titres.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A data row that was skipped because one of its fields could not be read.
@@ -38,7 +40,14 @@ struct Bilandonnees {
     std::size_t rangs = 0;  // data rows read (each gave at least one point)
     std::size_t sautes = 0; // rows skipped for an empty or unreadable field
     Rangsaute premier;      // the first of them (line 0 while none)
+    // Missing cells (empty, "NaN", "NA"...) of the second and third chosen columns, which leave
+    // their series without a point from the row while the others keep theirs.
+    std::size_t manquants[3] = {0, 0, 0};
 };
+
+// The progress of a whole read: bytes read and the text's size (as far as known); answers false
+// to stop the read there.
+using Progresdonnees = std::function<bool(std::uint64_t lus, std::uint64_t total)>;
 
 // Where the reader puts what it reads: a table, or a store of the caller's (a chart's own
 // containers), so that each point is written once.
@@ -71,10 +80,12 @@ private:
 //
 // The head of the file (title line, units line, first data line) is read first, by `entete` or by
 // the first `avance`: between the two a caller can look at the columns and choose which of them
-// become the three series. A row with an unreadable field, or an empty one before a value, is
-// skipped whole and counted (see `bilan`); empty fields at the end of a row leave their columns
-// without a point from it (the sink keeps each point's row); rows whose fields are all empty are
-// skipped without a word, like blank lines.
+// become the three series. A row with an unreadable field, or with its time or first chosen
+// column missing, is skipped whole and counted (see `bilan`); a missing cell (empty, "NaN",
+// "NA"...) of the second or third chosen column, and empty fields at the end of a row, leave
+// their columns alone without a point from it (the sink keeps each point's row), the missing
+// cells counted per column; rows whose fields are all empty are skipped without a word, like
+// blank lines.
 class Lecteurdonnees {
 public:
     explicit Lecteurdonnees(std::string texte);
@@ -111,6 +122,17 @@ public:
         return avance(puits, octets);
     }
     void litout(Tableau& tableau) { avance(tableau, static_cast<std::size_t>(-1)); }
+    // The reading loop of an import, the window's and the companion's: reads the whole text in
+    // pieces of 4 MiB (`piece`) and, once 500 ms (`attente`) have passed since the start, calls
+    // `progres` after each piece; it stops when `progres` answers false. Answers true when the
+    // text was read to its end, false when stopped.
+    static constexpr std::size_t piece = std::size_t{4} << 20;
+    bool lis(Puitsdonnees& puits, const Progresdonnees& progres = {},
+             std::chrono::steady_clock::duration attente = std::chrono::milliseconds(500));
+    bool lis(Tableau& tableau, const Progresdonnees& progres = {}) {
+        Puitstableau puits(tableau);
+        return lis(puits, progres);
+    }
     bool fini() const { return lignes.fini(); }
     std::size_t lus() const { return lignes.lus(); }
     std::size_t total() const { return lignes.total(); }
@@ -121,6 +143,13 @@ public:
     const Bilandonnees& bilan() const { return compte; }
     // Called with each skipped row as it is skipped (for a reader that names them all).
     void quandsaute(std::function<void(const Rangsaute&)> f) { signale = std::move(f); }
+    // What the import says besides its skipped rows (line 0): the order taken for slash dates
+    // and what proved it, and for each column with missing cells how many it had.
+    std::vector<Rangsaute> avis() const;
+    // The order of the file's slash dates, decided before its first row from the rows of its
+    // first MiB: the first that proves it (a first number above 12: day first; a second one:
+    // month first); day first when none does. Every row is read in that order.
+    Ordredates ordredates() const { return ordre; }
 
     // The title line, when the file has one: the titles of the time column and of the first two
     // chosen columns (missing ones empty), units joined.
@@ -160,6 +189,11 @@ private:
     bool rangrapide(Puitsdonnees& puits, std::string_view l);
     // The rows the whole text holds, from the lengths of those read so far.
     std::size_t rangsprevus() const;
+    // The order of the slash dates, from the head's rows and the text ahead.
+    void decideordre(std::string_view donnee);
+    // A row's fields placed by the title line's columns (blank-separated rows short of fields).
+    bool place(std::string_view l, std::size_t n);
+    const std::string& titrecolonne(std::size_t c) const;
     void saute(std::string_view l, std::string message, std::string code = {},
                std::vector<std::string> arguments = {});
     void sautelongue(std::string_view debut);
@@ -199,7 +233,19 @@ private:
     bool rapide = false;                    // rows may take rangrapide
     char marque = '.';                      // the decimal mark of the last field read in one pass
 
+    bool etiquettes = false; // the first field of every row is a row label (R's write.table)
+    // Blank-separated columns with titles: where each title stands in the title line, by which
+    // rows short of fields are placed; the fields of such a row.
+    std::vector<std::pair<std::size_t, std::size_t>> places;
+    std::vector<std::string_view> tous;
+    std::size_t partiesdate = 1; // blank-separated titles a joined date-time field takes
+
     bool avecdates = false;
+    bool datesbarre = false; // slash dates, whose order is the file's
+    Ordredates ordre = Ordredates::jour;
+    bool ordreprouve = false;
+    std::string preuve; // the date that proved it, and its line
+    std::size_t lignepreuve = 0;
     Instant debut;
     // Times of day alone: the last one read, and the days added at each midnight passed.
     Instant precedent;

@@ -4,6 +4,7 @@
 #include "nombres.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -20,7 +21,7 @@ bool litchiffres(std::string_view t, std::size_t& i, int min, int max, int& vale
 
 // A date at the start of `t`: year first with '-' (ISO) or '/', or day first with '/' or '.'.
 // Answers where it ends (0: none), the days since 1970-01-01 and whether it is ISO.
-std::size_t litdate(std::string_view t, std::int64_t& jours, bool& iso) {
+std::size_t litdate(std::string_view t, std::int64_t& jours, bool& iso, Ordredates ordre) {
     std::size_t i = 0;
     int a = 0, m = 0, j = 0;
     iso = false;
@@ -37,6 +38,8 @@ std::size_t litdate(std::string_view t, std::int64_t& jours, bool& iso) {
         if (!litchiffres(t, i, 1, 2, m) || i >= t.size() || t[i] != sep) return 0;
         ++i;
         if (!litchiffres(t, i, 4, 4, a)) return 0;
+        if (sep == '/' && (ordre == Ordredates::mois || (ordre == Ordredates::lun && m > 12)))
+            std::swap(j, m);
     }
     if (i < t.size() && chiffre(t[i])) return 0;
     using namespace std::chrono;
@@ -76,10 +79,10 @@ std::size_t litheure(std::string_view t, std::size_t k, std::int64_t& secondes, 
 
 } // namespace
 
-std::size_t litinstant(std::string_view t, Instant& instant) {
+std::size_t litinstant(std::string_view t, Instant& instant, Ordredates ordre) {
     std::int64_t jours = 0;
     bool iso = false;
-    const std::size_t i = litdate(t, jours, iso);
+    const std::size_t i = litdate(t, jours, iso, ordre);
     if (i == 0) {
         // A time of day alone.
         std::int64_t s = 0;
@@ -131,16 +134,29 @@ std::size_t litinstant(std::string_view t, Instant& instant) {
     return fin;
 }
 
-bool champinstant(std::string_view champ, Instant& instant) {
+bool champinstant(std::string_view champ, Instant& instant, Ordredates ordre) {
     const std::string_view t = sanscontroles(champ);
-    return !t.empty() && litinstant(t, instant) == t.size();
+    return !t.empty() && litinstant(t, instant, ordre) == t.size();
 }
 
-bool moispremier(std::string_view champ) {
+bool datebarre(std::string_view champ) {
     const std::string_view t = sanscontroles(champ);
     std::size_t i = 0;
     int a = 0, b = 0, c = 0;
     return litchiffres(t, i, 1, 2, a) && i < t.size() && t[i] == '/' &&
            litchiffres(t, ++i, 1, 2, b) && i < t.size() && t[i] == '/' &&
-           litchiffres(t, ++i, 4, 4, c) && a >= 1 && a <= 12 && b > 12 && b <= 31;
+           litchiffres(t, ++i, 4, 4, c) && (i == t.size() || !chiffre(t[i]));
+}
+
+Ordredates preuveordre(std::string_view champ) {
+    const std::string_view t = sanscontroles(champ);
+    std::size_t i = 0;
+    int a = 0, b = 0, c = 0;
+    if (!(litchiffres(t, i, 1, 2, a) && i < t.size() && t[i] == '/' &&
+          litchiffres(t, ++i, 1, 2, b) && i < t.size() && t[i] == '/' &&
+          litchiffres(t, ++i, 4, 4, c) && a >= 1 && b >= 1 && a <= 31 && b <= 31))
+        return Ordredates::lun;
+    if (a > 12 && b <= 12) return Ordredates::jour;
+    if (b > 12 && a <= 12) return Ordredates::mois;
+    return Ordredates::lun;
 }

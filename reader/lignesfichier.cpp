@@ -2,6 +2,7 @@
 
 #include "ufichiers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -115,4 +116,17 @@ bool Lignesfichier::regarde(std::string_view& ligne) {
             throw;
         }
     }
+}
+
+std::string_view Lignesfichier::devant(std::size_t octets) {
+    while (fichier && debutlong.empty() && tampon.size() - position < octets) {
+        try {
+            lisplus();
+        } catch (...) {
+            termine();
+            throw;
+        }
+    }
+    const std::size_t n = std::min(octets, tampon.size() - position);
+    return std::string_view(tampon.data() + position, n);
 }

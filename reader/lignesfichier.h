@@ -30,6 +30,10 @@ public:
     }
     // The length of that line with its end.
     std::size_t longueur() const { return suite - position; }
+    // The text from the next line on, at most `octets` bytes of it (less at the text's end),
+    // reading the file further when needed; valid until the next call. Views `regarde` gave
+    // before are no longer valid.
+    std::string_view devant(std::size_t octets);
     // Drops `octets` bytes at the start of the next line (a byte-order mark).
     void retire(std::size_t octets) { position += octets; }
 

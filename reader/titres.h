@@ -14,6 +14,15 @@ bool lignetitre(std::string_view premiereligne);
 // file's, or 0 while no line has chosen one.
 bool ligneunites(std::string_view ligne, char separateur);
 
+// Whether every field of a line looks like a unit: a symbol (V, mA, s, °C, %, Hz, m/s²...)
+// with or without an SI prefix, bracketed or not, or nothing. A line of other words under a
+// line of letters is the title line, and that line a preamble.
+bool champsunites(std::string_view ligne, char separateur);
+
+// Whether a first line is the title line pandas writes for a table with its index: an empty
+// first field, then exactly the integers 0 to n-1 (or 1 to n) in order.
+bool titresindex(std::string_view ligne);
+
 // The titles of the columns: the fields of the title line with the units line's joined
 // ("Tension (V)", or "P [W]" for a unit already in brackets), at least `colonnes` of them
 // (missing ones empty).

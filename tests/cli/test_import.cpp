@@ -47,7 +47,8 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n3\t4\n",
-         "F:3: \"\" is an invalid float\nF:5: \"NA\" is an invalid float\n"},
+         "F:3: \"\" is an invalid float, column 2 (a)\nF:5: \"NA\" is an invalid float, column 2 "
+         "(a)\n"},
         {"blank-separated",
          "0.0e+00 1.5e+00 2\n1.0e+00 2.5e+00 3\n",
          {},
@@ -65,7 +66,7 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n60\t2\n",
-         ""},
+         "F: dates read day first: 16/12/2026 10:00:00 (line 2) proves it\n"},
         {"chosen columns", "t;a;b;c;d\n0;1;2;3;4\n", {"--columns", "5,3"}, 0, "0\t4\t2\n", ""},
         {"comment lines and a preamble",
          "; logic analyser\nSample rate,1 MHz\nTime,D0\n0,1\n# pause\n1e-6,0\n",
@@ -96,12 +97,87 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          0,
          "0\t1\n60\t2\n",
-         "F:4: date 12/16/2026 10:02: month-first dates are not read\n"},
+         "F:4: \"12/16/2026 10:02\" is an invalid date\n"},
         {"a row whose last field is empty keeps the later values in their rows",
          "t,a,b\n0,1,10\n1,2,\n2,3,50\n3,4,0\n",
          {},
          0,
          "0\t1\t10\n1\t2\n2\t3\t50\n3\t4\t0\n",
+         ""},
+        {"pandas month-first dates",
+         "date,a\n01/01/2024,1\n01/02/2024,2\n01/13/2024,3\n",
+         {},
+         0,
+         "0\t1\n86400\t2\n1036800\t3\n",
+         "F: dates read month first: 01/13/2024 (line 4) proves it\n"},
+        {"a date against the file's order",
+         "d,a\n01/02/2024,1\n01/13/2024,2\n13/01/2024,3\n",
+         {},
+         0,
+         "0\t1\n950400\t2\n",
+         "F:4: date 13/01/2024: against the order of the file's dates, month first\n"
+         "F: dates read month first: 01/13/2024 (line 3) proves it\n"},
+        {"pandas' index header",
+         ",0,1,2\n0,0.0,1.5,2.0\n1,1.0,2.5,3.0\n",
+         {},
+         0,
+         "0\t0\t1.5\t2\n1\t1\t2.5\t3\n",
+         ""},
+        {"pandas to_string with blank cells",
+         "  t   a    b   c\n0.0 1.0 10.0 5.0\n0.5 2.0      6.0\n1.0 3.0 30.0    ",
+         {},
+         0,
+         "0\t1\t10\t5\n0.5\t2\t\t6\n1\t3\t30\n",
+         "F: column 3 (b): 1 missing cell(s), left without a point\n"},
+        {"R write.table's row labels",
+         "\"t\" \"U\"\n\"1\" 0 5\n\"2\" 0.5 6\n",
+         {},
+         0,
+         "0\t5\n0.5\t6\n",
+         ""},
+        {"a preamble line of letters",
+         "Operator,Jean\ntime,temp\n0,21.5\n",
+         {},
+         0,
+         "0\t21.5\n",
+         ""},
+        {"a free title holding a comma over ';' rows",
+         "Mesure du 12 mars, salle 3\nt;U;I\n0;1,5;2\n",
+         {},
+         0,
+         "0\t1.5\t2\n",
+         ""},
+        {"a blank-separated date and time",
+         "date time temp hum\n2024-03-31 01:59:30 12.5 40\n2024-03-31 02:00:30 12.7 41\n",
+         {},
+         0,
+         "0\t12.5\t40\n60\t12.7\t41\n",
+         ""},
+        {"the largest doubles",
+         "t,v\n0.0,1.7976931348623157e+308\n1.0,-1.79769313486232E308\n",
+         {},
+         0,
+         "0\t1.79769313486232E308\n1\t-1.79769313486232E308\n",
+         ""},
+        {"missing cells, one message per column",
+         "t;a;b;c\n0;1;;NaN\n1;2;NA;3\n2;3;4;\n",
+         {},
+         0,
+         "0\t1\n1\t2\t\t3\n2\t3\t4\n",
+         "F: column 3 (b): 2 missing cell(s), left without a point\n"
+         "F: column 4 (c): 1 missing cell(s), left without a point\n"},
+        {"a text column holding digits",
+         "t,capteur,v\n0,sensor0,1.5\n1,sensor1,2.5\n",
+         {},
+         0,
+         "0\t1.5\n1\t2.5\n",
+         ""},
+        {"gnuplot's decimal comma between blanks",
+         "\n# Curve 0 of 1, 3 points\n# Curve title: \"x**2\"\n# x y type\n 0,00000  0,00000  i\n"
+         " 0,50000  0,25000  i\n",
+         {},
+         0,
+         "0\t0\n0.5\t0.25\n",
          ""},
         {"no row", "t;a\n", {}, 1, "", "F: no row read\n"},
         {"only bad rows",
@@ -109,7 +185,7 @@ TEST_F(CliImport, EachShapePrintsItsColumnsAndNamesItsSkippedRows) {
          {},
          1,
          "",
-         "F:2: \"10;\" is an invalid float\nF: no row read\n"},
+         "F:2: \"10;\" is an invalid float, column 1 (x)\nF: no row read\n"},
         {"a column the file has not",
          "t;a\n0;1\n",
          {"--columns", "3"},
@@ -137,7 +213,7 @@ TEST_F(CliImport, ExportsAsTheWindowSavesThem) {
     Resultat r = cli({"import", chemin, "--csv", (dossier / "out.csv").string()});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(r.sortie, "");
-    EXPECT_EQ(r.erreurs, chemin + ":4: \"x\" is an invalid float\n");
+    EXPECT_EQ(r.erreurs, chemin + ":4: \"x\" is an invalid float, column 2 (Tension (V))\n");
     EXPECT_EQ(lis("out.csv"),
               "||t(s) ,Tension (V),Courant (A),Frepere\r\n0,1.5,2\r\n2,2.5\r\n\r\n");
     r = cli({"import", chemin, "--tab", (dossier / "out.tab").string(), "--columns", "3"});
@@ -155,6 +231,16 @@ TEST_F(CliImport, ExportsAsTheWindowSavesThem) {
     r = cli({"import", trous, "--csv", (dossier / "trous-out.csv").string()});
     EXPECT_EQ(r.statut, 0);
     EXPECT_EQ(lis("trous-out.csv"), "||t(s) ,a,b,c,Frepere\r\n0,1,2,3\r\n1,2\r\n2,3,4\r\n\r\n");
+}
+
+// sigrok-cli's CSV of its demo device: a hundred lines before the rows.
+TEST_F(CliImport, SigrokCliDemoFile) {
+    const Resultat r =
+        cli({"import", TAVRI_SOURCE "/tests/reader/fichiers/sigrok-demo.csv", "--columns", "9"});
+    EXPECT_EQ(r.statut, 0);
+    EXPECT_EQ(r.erreurs, "");
+    EXPECT_EQ(r.sortie, "1\t1\n0\t2\n0\t3\n0\t4\n1\t5\n1\t6\n1\t7\n1\t8\n0\t9\n0\t-10\n"
+                        "0\t-9\n0\t-8\n1\t-7\n1\t-6\n1\t-5\n1\t-4\n1\t-3\n0\t-2\n0\t-1\n0\t0\n");
 }
 
 TEST_F(CliImport, UsageErrorsAndUnreadableFiles) {

@@ -336,7 +336,7 @@ private slots:
     void importSkipsARowWithANonNumber() {
         TFrepere* f = importe("1;2\n5;abc\n7;8\n");
         QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}, {7, 8}}));
-        QCOMPARE(messages, QStringList{"\"abc\" is an invalid float"});
+        QCOMPARE(messages, QStringList{"\"abc\" is an invalid float, colonne 2"});
         QVERIFY(f->isVisible());
         messages.clear();
         fenetre.reset(creerepere());

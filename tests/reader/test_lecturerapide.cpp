@@ -71,19 +71,23 @@ Lecture lis(const std::string& texte, const std::vector<std::size_t>& colonnes, 
 TEST(Lecteurdonnees, RowsOfNumbersReadAsTheGeneralRulesRead) {
     std::mt19937 g(20261216);
     const std::vector<std::vector<std::size_t>> choix = {{2, 3, 4}, {4, 2}, {3}};
-    for (const char sep : {',', ';', '\t', ' '}) {
+    // Blank-separated columns also under a title line, whose columns place rows short of fields.
+    for (const char sep : {',', ';', '\t', ' ', 't'}) {
+        const bool titres = sep == 't';
         for (const auto& colonnes : choix) {
             for (int fichier = 0; fichier < 20; ++fichier) {
                 std::string texte = std::string("0") + sep + "0" + sep + "0" + sep + "0\n";
+                if (titres) texte = "  t   a    b    c    d\n0   0    0    0    0\n";
                 for (int r = 0; r < 500; ++r) {
                     std::string l;
                     const int n = 1 + static_cast<int>(g() % 5);
                     for (int i = 0; i < n; ++i) {
-                        std::string c = champ(g, sep);
+                        std::string c = champ(g, titres ? ' ' : sep);
                         if (g() % 20 == 0) c = "\"" + c + "\"";
-                        (i ? l += sep : l) += c;
+                        (i ? l += titres ? std::string(1 + g() % 4, ' ') : std::string(1, sep)
+                           : l) += c;
                     }
-                    if (g() % 10 == 0) l += sep;
+                    if (g() % 10 == 0) l += titres ? ' ' : sep;
                     texte += l;
                     texte += g() % 2 ? "\r\n" : "\n";
                 }
@@ -95,8 +99,9 @@ TEST(Lecteurdonnees, RowsOfNumbersReadAsTheGeneralRulesRead) {
                 EXPECT_TRUE(memes(rapide.t.clsp, generale.t.clsp));
                 EXPECT_TRUE(memes(rapide.t.clsa, generale.t.clsa));
                 EXPECT_TRUE(memes(rapide.t.clss, generale.t.clss));
-                // Most rows read: the comparison is not between two empty tables.
-                EXPECT_GT(generale.rangs, 100u);
+                // Many rows read: the comparison is not between two empty tables (under titles,
+                // many random rows fit no column).
+                EXPECT_GT(generale.rangs, titres ? 30u : 100u);
                 if (HasFailure()) return;
             }
         }
