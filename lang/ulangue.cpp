@@ -191,6 +191,15 @@ constexpr auto defauts = std::to_array<Defaut>({
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
+    // publishing a bench's runs to an MQTT broker: %1 the address or the name as given, or a count
+    {"reseau_adresse", "« %1 » n'est pas une adresse de broker (mqtt://hôte:port)"},
+    {"reseau_tls",
+     "« %1 » : mqtts:// (TLS) n'est pas encore proposé ; utilisez une adresse mqtt://"},
+    {"reseau_poste",
+     "« %1 » n'est pas un nom de poste valable : 1 à 64 caractères imprimables, sans « / », « + » "
+     "ni « # »"},
+    {"reseau_perdus", "%1 message(s) perdu(s) : file d'attente pleine"},
+    {"reseau_nonlivres", "%1 message(s) non remis au broker à la fin"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {
