@@ -1,7 +1,5 @@
 #include "broker.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -38,7 +36,6 @@ Broker::Broker() {
         port_ = portlibre();
         if (port_ > 0) lance();
     }
-    if (pid_ < 0) ADD_FAILURE() << "mosquitto did not start: " << dossier_.lis("broker.log");
 }
 
 Broker::~Broker() {

@@ -12,7 +12,7 @@
 
 class Broker {
 public:
-    // Starts the broker (the test fails when it cannot within a few tries).
+    // Starts the broker (enmarche() is false when it could not within a few tries).
     Broker();
     ~Broker();
     Broker(const Broker&) = delete;
@@ -21,6 +21,9 @@ public:
     int port() const { return port_; }
     std::string url() const { return "mqtt://127.0.0.1:" + std::to_string(port_); }
     bool enmarche() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // What the broker logged.
+    std::string journal() const { return dossier_.lis("broker.log"); }
 
     // Stops it (SIGTERM: it saves its persistence), waiting for its end.
     void arrete();

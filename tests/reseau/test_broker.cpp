@@ -84,7 +84,7 @@ bool terminee(const std::vector<Recu>& recus) {
 class Publication : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(broker.enmarche());
+        ASSERT_TRUE(broker.enmarche()) << broker.journal();
         dossier.ecris("essai.cfg",
                       std::string("pilotep=") + FIXTURE_COMPTEUR +
                           "\nnumvoiep=0\nchfonctionp=xp*2\npilotes=" + FIXTURE_COMPTEUR +
