@@ -91,7 +91,8 @@ void Classe(benchmark::State& state) {
             for (auto& b : bancs) {
                 // t carries the tick's own clock, so that the subscriber reads how late it is.
                 const double t = secondes(Horloge::now());
-                b->publiepoint("c", chargepoint(t, appareils, {{t, ""}, {1.0 / 3, ""}, {k, ""}}));
+                b->publiepoint(
+                    "c", chargepoint(t, appareils, {{t, ""}, {1.0 / 3, ""}, {double(k), ""}}));
             }
         }
         const std::size_t attendus = postes * ticks;
