@@ -198,6 +198,8 @@ std::optional<Messagerecu> lischarge(std::string_view sujet, std::string_view ch
             std::string etat;
             bon = chaine(objet, "state", etat) && (etat == "recording" || etat == "ended");
             m.terminee = etat == "ended";
+            if (const auto i = objet.find("interval"); i != objet.end() && i->is_number())
+                m.intervalle = i->get<double>();
             const auto perdus = objet.find("dropped");
             if (bon && perdus != objet.end()) {
                 bon = perdus->is_number_unsigned();

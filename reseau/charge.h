@@ -77,6 +77,7 @@ struct Messagerecu {
     std::vector<Voierecue> voies; // live, point and info (info: values left 0)
     bool terminee = false;        // info: "state" is "ended"
     std::uint64_t perdus = 0;     // info: "dropped"
+    double intervalle = 0;        // info: "interval" (0 when not a number)
 };
 
 // Reads a message received on `sujet`. Answers nothing, and counts the cause in `comptes`, for a
