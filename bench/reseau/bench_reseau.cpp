@@ -2,13 +2,16 @@
 // thread and connection) publish a point of three devices every 0.1 s for 10 s; one subscriber
 // takes every run topic. Reported: the tick-to-subscriber latency (p50, p99, max, in ms), the
 // points lost, and the CPU share of the broker and of one bench (this process's CPU, subscriber
-// included, divided by N: an upper bound).
+// included, divided by N: an upper bound). The peer, interleaved with it: the same benches as bare
+// libmosquitto clients (its own network thread, mosquitto_publish called from the tick), which
+// have neither the program's bounded queue nor its thread's hand-over.
 #include "abonne.h"
 #include "broker.h"
 #include "charge.h"
 #include "publieur.h"
 
 #include <benchmark/benchmark.h>
+#include <mosquitto.h>
 
 #include <algorithm>
 #include <fstream>
@@ -51,8 +54,38 @@ double cpusoi() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// A bench as a bare libmosquitto client, for the peer.
+class Brut {
+public:
+    Brut(int port, const std::string& poste) : sujet_(sujetcourse(poste, "c")) {
+        m_ = mosquitto_new(nullptr, true, this);
+        mosquitto_connect_callback_set(m_, [](mosquitto*, void* o, int rc) {
+            if (rc == 0) static_cast<Brut*>(o)->connecte_ = true;
+        });
+        mosquitto_connect(m_, "127.0.0.1", port, 10);
+        mosquitto_loop_start(m_);
+    }
+    ~Brut() {
+        mosquitto_disconnect(m_);
+        mosquitto_loop_stop(m_, false);
+        mosquitto_destroy(m_);
+    }
+    bool connecte() const { return connecte_; }
+    void publiepoint(const std::string&, const std::string& charge) {
+        mosquitto_publish(m_, nullptr, sujet_.c_str(), static_cast<int>(charge.size()),
+                          charge.data(), 1, false);
+    }
+
+private:
+    mosquitto* m_ = nullptr;
+    std::string sujet_;
+    std::atomic<bool> connecte_{false};
+};
+
 void Classe(benchmark::State& state) {
+    mosquitto_lib_init();
     const auto postes = static_cast<std::size_t>(state.range(0));
+    const bool brut = state.range(1) == 1;
     constexpr auto pas = 100ms;
     constexpr int ticks = 100;
     Broker broker;
@@ -70,9 +103,12 @@ void Classe(benchmark::State& state) {
             return;
         }
         std::vector<std::unique_ptr<Publieur>> bancs;
+        std::vector<std::unique_ptr<Brut>> bruts;
         const std::vector<Appareilpublie> appareils{
             {"P", "voie 0", "xp*2"}, {"A", "voie 1", "xa"}, {"S", "voie 2", "xs/3"}};
-        for (std::size_t i = 0; i < postes; ++i) {
+        for (std::size_t i = 0; i < postes && brut; ++i)
+            bruts.push_back(std::make_unique<Brut>(broker.port(), "banc-" + std::to_string(i)));
+        for (std::size_t i = 0; i < postes && !brut; ++i) {
             bancs.push_back(std::make_unique<Publieur>(
                 Reglagesreseau{broker.url(), "banc-" + std::to_string(i), {}, 10000}));
             Descriptioncourse d;
@@ -81,19 +117,24 @@ void Classe(benchmark::State& state) {
             bancs.back()->ouvre(d);
         }
         const auto limite = Horloge::now() + 20s;
-        while (Horloge::now() < limite && !std::all_of(bancs.begin(), bancs.end(),
-                                                       [](const auto& b) { return b->connecte(); }))
+        const auto tous = [](const auto& v) {
+            return std::all_of(v.begin(), v.end(), [](const auto& b) { return b->connecte(); });
+        };
+        while (Horloge::now() < limite && !(tous(bancs) && tous(bruts)))
             std::this_thread::sleep_for(10ms);
         const double b0 = cpuprocessus(broker.pid()), s0 = cpusoi();
         const auto debut = Horloge::now();
         for (int k = 1; k <= ticks; ++k) {
             std::this_thread::sleep_until(debut + k * pas);
-            for (auto& b : bancs) {
-                // t carries the tick's own clock, so that the subscriber reads how late it is.
+            // t carries the tick's own clock, so that the subscriber reads how late it is.
+            const auto point = [&] {
                 const double t = secondes(Horloge::now());
-                b->publiepoint(
-                    "c", chargepoint(t, appareils, {{t, ""}, {1.0 / 3, ""}, {double(k), ""}}));
-            }
+                return chargepoint(t, appareils, {{t, ""}, {1.0 / 3, ""}, {double(k), ""}});
+            };
+            for (auto& b : bancs)
+                b->publiepoint("c", point());
+            for (auto& b : bruts)
+                b->publiepoint("c", point());
         }
         const std::size_t attendus = postes * ticks;
         const auto compte = [&](const std::vector<Recu>& r) {
@@ -130,7 +171,16 @@ void Classe(benchmark::State& state) {
     state.counters["broker_cpu_%"] = cpubroker * 100;
     state.counters["bench_cpu_%"] = cpuposte * 100;
 }
-BENCHMARK(Classe)->Arg(30)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {benches, peer}: the program's client, then the bare one, for 30 and 200 benches.
+BENCHMARK(Classe)
+    ->ArgNames({"benches", "bare"})
+    ->Args({30, 0})
+    ->Args({30, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
