@@ -217,6 +217,36 @@ TEST(Publieur, BrokerAwayQueueBoundedAndCounted) {
     EXPECT_EQ(p.termine(std::chrono::milliseconds(300)), 0u);
 }
 
+// A broker whose connection attempt hangs (an address that answers nothing) holds only the
+// client's thread: queueing returns at once, and the end comes within its delay and a margin,
+// the stuck thread left to end by itself.
+TEST(Publieur, AHangingConnectionHoldsOnlyItsThread) {
+    // A listener that never accepts, its backlog filled: the next connection attempt waits.
+    const int ecoute = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    ASSERT_EQ(bind(ecoute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(ecoute, 0), 0);
+    getsockname(ecoute, reinterpret_cast<sockaddr*>(&a), &n);
+    std::vector<int> pleins;
+    for (int i = 0; i < 3; ++i) {
+        pleins.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(pleins.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    Publieur p({"mqtt://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), "banc", {}, 10});
+    const auto debut = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i)
+        p.publiepoint("c", "{}");
+    EXPECT_EQ(p.perdus(), 10u);
+    EXPECT_EQ(p.termine(std::chrono::milliseconds(200)), 10u);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, std::chrono::seconds(5));
+    for (const int s : pleins)
+        close(s);
+    close(ecoute);
+}
+
 TEST(Publieur, RefusesBadSettings) {
     EXPECT_EQ(code([] { Publieur p({"mqtts://h", "b", {}, 10}); }), "reseau_tls");
     EXPECT_EQ(code([] { Publieur p({"mqtt://h", "a+b", {}, 10}); }), "reseau_poste");
