@@ -131,9 +131,16 @@ void Etat::boucle() {
         const std::string_view sujet = message->topic ? message->topic : "";
         const std::string_view charge(static_cast<const char*>(message->payload),
                                       static_cast<std::size_t>(std::max(message->payloadlen, 0)));
+        // Read outside the lock: value calls never wait for a payload being parsed.
+        Comptesreception rejetes;
+        const auto lu = lischarge(sujet, charge, rejetes);
+        const auto quand = Horloge::now();
         std::lock_guard<std::mutex> v(e->m);
-        if (const auto lu = lischarge(sujet, charge, e->rejetes))
-            e->voies.recois(*lu, Horloge::now());
+        if (lu) e->voies.recois(*lu, quand);
+        e->rejetes.tropgros += rejetes.tropgros;
+        e->rejetes.sujetlong += rejetes.sujetlong;
+        e->rejetes.tropdevoies += rejetes.tropdevoies;
+        e->rejetes.malformes += rejetes.malformes;
     });
     auto attente = std::chrono::milliseconds(100);
     for (;;) {
