@@ -4,10 +4,12 @@
 // The broker: `broker=mqtt://host:port` in mqttprobe.conf (the working folder's, else
 // $XDG_CONFIG_HOME/tavrilog/ or ~/.config/tavrilog/), else the environment's MQTTPROBE_BROKER,
 // else mqtt://127.0.0.1:1883; `fraicheur=SECONDS` (or MQTTPROBE_FRESHNESS) sets the freshness
-// bound. The library's own thread alone connects, subscribes to every bench's topics and keeps
-// the latest values; calls from the program only read them, at once. Payloads are read by the
-// program's bounded reader (reseau/charge): what is over a limit or malformed is dropped and
-// counted in the description.
+// bound; each `voie=NAME;TOPIC[;FIELD]` line adds a channel NAME, first in the list, whose value
+// is the number FIELD (a dotted path into a JSON object; the payload itself when left out) of
+// the messages on TOPIC, from any MQTT publisher. The library's own thread alone connects,
+// subscribes to every bench's topics and keeps the latest values; calls from the program only read
+// them, at once. Payloads are read by the program's bounded reader (reseau/charge): what is over a
+// limit or malformed is dropped and counted in the description.
 #include "adresse.h"
 #include "charge.h"
 #include "nombres.h"
@@ -15,6 +17,7 @@
 #include "voies.h"
 
 #include <mosquitto.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -74,12 +77,73 @@ std::vector<std::pair<std::string, std::string>> configuration() {
     return cles;
 }
 
+// A channel named by the configuration file.
+struct Nommee {
+    std::string nom, sujet;
+    std::vector<std::string> chemin; // the field's path; empty: the payload is the number
+};
+
+// Reads `voie=NAME;TOPIC[;FIELD]`; false for a line that cannot name a channel.
+bool litnommee(const std::string& valeur, Nommee& n) {
+    std::vector<std::string> parties;
+    std::size_t debut = 0;
+    for (std::size_t fin; (fin = valeur.find(';', debut)) != std::string::npos; debut = fin + 1)
+        parties.push_back(nettoie(valeur.substr(debut, fin - debut)));
+    parties.push_back(nettoie(valeur.substr(debut)));
+    if (parties.size() < 2 || parties.size() > 3) return false;
+    n.nom = parties[0];
+    n.sujet = parties[1];
+    if (n.nom.size() < 2 || n.nom.size() > 64 || !texteimprimable(n.nom)) return false;
+    if (n.sujet.empty() || n.sujet.size() > sujetmax || !texteimprimable(n.sujet) ||
+        n.sujet.find_first_of("+#") != std::string::npos)
+        return false;
+    if (parties.size() == 3 && !parties[2].empty()) {
+        const std::string& champ = parties[2];
+        std::size_t d = 0;
+        for (std::size_t f; (f = champ.find('.', d)) != std::string::npos; d = f + 1)
+            n.chemin.push_back(champ.substr(d, f - d));
+        n.chemin.push_back(champ.substr(d));
+        for (const std::string& c : n.chemin)
+            if (c.empty()) return false;
+    }
+    return true;
+}
+
+// The value of a configured channel in a payload: a number, or NaN with why in `faute`.
+// Answers false for a payload that is not JSON.
+bool valeurnommee(const Nommee& n, std::string_view charge, bool fr, double& valeur,
+                  std::string& faute) {
+    using json = nlohmann::json;
+    valeur = NAN;
+    const json tout = json::parse(charge.begin(), charge.end(), nullptr, false);
+    if (tout.is_discarded()) {
+        faute = fr ? "message illisible (pas du JSON)" : "unreadable message (not JSON)";
+        return false;
+    }
+    const json* j = &tout;
+    for (const std::string& c : n.chemin) {
+        if (!j->is_object() || !j->contains(c)) {
+            faute = (fr ? "pas de champ « " : "no field \"") + c + (fr ? " »" : "\"");
+            return true;
+        }
+        j = &(*j)[c];
+    }
+    if (j->is_number()) {
+        valeur = j->get<double>();
+    } else {
+        faute = fr ? "le champ n'est pas un nombre" : "the field is not a number";
+    }
+    return true;
+}
+
 struct Etat {
     const bool fr = francais();
     std::string url = "mqtt://127.0.0.1:1883";
     Adressebroker adresse;
     std::string erreuradresse; // the configuration's address could not be read
     Horloge::duration fraicheur{};
+    std::vector<Nommee> nommees; // fixed before the thread starts
+    std::size_t refusees = 0;    // configuration lines that name no channel
 
     std::mutex m;
     std::condition_variable cv;
@@ -114,6 +178,8 @@ void Etat::boucle() {
         if (rc != 0) return;
         for (const char* filtre : {"tavrilog/+/status", "tavrilog/+/live", "tavrilog/+/run/#"})
             mosquitto_subscribe(c, nullptr, filtre, 1);
+        for (const Nommee& n : e->nommees)
+            mosquitto_subscribe(c, nullptr, n.sujet.c_str(), 0);
         std::lock_guard<std::mutex> v(e->m);
         e->connecte = true;
         e->cause.clear();
@@ -131,10 +197,24 @@ void Etat::boucle() {
         const std::string_view sujet = message->topic ? message->topic : "";
         const std::string_view charge(static_cast<const char*>(message->payload),
                                       static_cast<std::size_t>(std::max(message->payloadlen, 0)));
+        const auto quand = Horloge::now();
+        for (const Nommee& n : e->nommees) {
+            if (n.sujet != sujet) continue;
+            double valeur = NAN;
+            std::string faute;
+            bool lisible = charge.size() <= chargemax;
+            if (lisible)
+                lisible = valeurnommee(n, charge, e->fr, valeur, faute);
+            else
+                faute = e->fr ? "message trop long" : "message too long";
+            std::lock_guard<std::mutex> v(e->m);
+            e->voies.recoisnommee(n.nom, valeur, faute, quand);
+            if (!lisible) ++e->rejetes.malformes;
+        }
+        if (!sujet.starts_with("tavrilog/")) return;
         // Read outside the lock: value calls never wait for a payload being parsed.
         Comptesreception rejetes;
         const auto lu = lischarge(sujet, charge, rejetes);
-        const auto quand = Horloge::now();
         std::lock_guard<std::mutex> v(e->m);
         if (lu) e->voies.recois(*lu, quand);
         e->rejetes.tropgros += rejetes.tropgros;
@@ -193,6 +273,13 @@ Etat& demarre() {
         auto* e = new Etat;
         for (const auto& [cle, valeur] : configuration()) {
             if (cle == "broker") e->url = valeur;
+            if (cle == "voie") {
+                Nommee n;
+                if (litnommee(valeur, n) && e->nommees.size() < Voiesmqtt::max)
+                    e->nommees.push_back(std::move(n));
+                else
+                    ++e->refusees;
+            }
             if (cle == "fraicheur") {
                 double s = 0;
                 const auto r = std::from_chars(valeur.data(), valeur.data() + valeur.size(), s);
@@ -210,6 +297,8 @@ Etat& demarre() {
                     std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(s));
         }
         e->voies = Voiesmqtt(e->fr, e->fraicheur);
+        for (const Nommee& n : e->nommees)
+            e->voies.ajoutenommee(n.nom);
         try {
             e->adresse = lisadresse(e->url);
         } catch (const std::exception& x) {
@@ -286,6 +375,10 @@ const char* PILOTE_STD detail() {
         } else {
             t += e.voies.detail(Horloge::now());
         }
+        if (e.refusees > 0)
+            t += (e.fr ? "lignes « voie= » refusées dans mqttprobe.conf : "
+                       : "\"voie=\" lines refused in mqttprobe.conf: ") +
+                 std::to_string(e.refusees) + "\n";
         if (const auto n = e.rejetes.total(); n > 0)
             t += (e.fr ? "messages rejetés : " : "messages dropped: ") + std::to_string(n) + "\n";
         e.tampon = t;

@@ -8,6 +8,7 @@
 Voiesmqtt::Voie* Voiesmqtt::voie(const std::string& poste, const std::string& appareil) {
     const std::string nom = poste + " " + appareil;
     auto i = voies_.find(nom);
+    if (i != voies_.end() && i->second.poste.empty()) return nullptr; // a configured channel
     if (i == voies_.end()) {
         if (ordre_.size() >= max) return nullptr;
         Voie nouvelle;
@@ -51,10 +52,29 @@ void Voiesmqtt::recois(const Messagerecu& m, Horloge::time_point quand) {
     }
 }
 
+void Voiesmqtt::ajoutenommee(const std::string& nom) {
+    if (ordre_.size() >= max || voies_.count(nom)) return;
+    Voie v;
+    v.appareil = nom;
+    voies_.emplace(nom, std::move(v));
+    ordre_.insert(ordre_.begin() + static_cast<std::ptrdiff_t>(nommees_), nom);
+    ++nommees_;
+}
+
+void Voiesmqtt::recoisnommee(const std::string& nom, double valeur, std::string faute,
+                             Horloge::time_point quand) {
+    const auto i = voies_.find(nom);
+    if (i == voies_.end() || !i->second.poste.empty()) return;
+    i->second.valeur = valeur;
+    i->second.faute = std::move(faute);
+    i->second.recue = true;
+    i->second.quand = quand;
+}
+
 void Voiesmqtt::figeordre() {
     if (fige_) return;
     fige_ = true;
-    std::sort(ordre_.begin(), ordre_.end());
+    std::sort(ordre_.begin() + static_cast<std::ptrdiff_t>(nommees_), ordre_.end());
 }
 
 std::string Voiesmqtt::nom(std::size_t voie) const {

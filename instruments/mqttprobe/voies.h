@@ -23,7 +23,12 @@ public:
 
     // A message read from the broker, received at `quand`.
     void recois(const Messagerecu& m, Horloge::time_point quand);
-    // The channels of the first scan are sorted by name; later ones keep their place.
+    // A channel named by the configuration file: these come first, in the file's order.
+    void ajoutenommee(const std::string& nom);
+    // A value of such a channel (NaN with `faute` when the payload held none).
+    void recoisnommee(const std::string& nom, double valeur, std::string faute,
+                      Horloge::time_point quand);
+    // The benches' channels of the first scan are sorted by name; later ones keep their place.
     void figeordre();
 
     std::size_t taille() const { return ordre_.size(); }
@@ -55,4 +60,5 @@ private:
     std::map<std::string, bool> horsligne_;     // benches that said "offline"
     std::map<std::string, double> intervalles_; // "bench/run" -> its interval
     bool fige_ = false;
+    std::size_t nommees_ = 0; // the configuration's channels, first in ordre_
 };

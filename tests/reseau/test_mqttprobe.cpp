@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -48,6 +49,13 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
         ASSERT_TRUE(temoin.attends([](const auto& r) { return !r.empty(); }, 10s));
     }
 
+    // Two channels of any publisher named in the configuration file, and a line that names none.
+    essai::Dossier config("tavrilog-mqttprobe-conf");
+    std::filesystem::create_directories(config.racine() / "tavrilog");
+    config.ecris("tavrilog/mqttprobe.conf",
+                 "# channels\nvoie=salle T;capteurs/salle;mesure.temperature\n"
+                 "voie = nombre nu ; capteurs/nu\nvoie=mauvaise;capteurs/+\n");
+    setenv("XDG_CONFIG_HOME", config.racine().c_str(), 1);
     setenv("MQTTPROBE_BROKER", broker.url().c_str(), 1);
     setenv("LANGUAGE", "en", 1);
     void* bib = dlopen(MQTTPROBE, RTLD_NOW | RTLD_LOCAL);
@@ -60,11 +68,26 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
     const auto detail = reinterpret_cast<Texte>(dlsym(bib, "stddetail"));
     ASSERT_TRUE(nom && valeur && detail);
 
-    // The first channel list holds the devices of the bench's open run (its retained description).
-    EXPECT_STREQ(nom(0), "banc-7 P");
-    EXPECT_STREQ(nom(1), "banc-7 S");
-    EXPECT_STREQ(nom(2), "");
-    EXPECT_TRUE(std::isnan(valeur(0))); // nothing received yet
+    // The first channel list: the configuration's, then the devices of the bench's open run (its
+    // retained description).
+    EXPECT_STREQ(nom(0), "salle T");
+    EXPECT_STREQ(nom(1), "nombre nu");
+    EXPECT_STREQ(nom(2), "banc-7 P");
+    EXPECT_STREQ(nom(3), "banc-7 S");
+    EXPECT_STREQ(nom(4), "");
+    EXPECT_TRUE(std::isnan(valeur(2))); // nothing received yet
+    EXPECT_NE(std::string(detail()).find("\"voie=\" lines refused in mqttprobe.conf: 1"),
+              std::string::npos)
+        << detail();
+
+    // Any publisher's topics: a field of a JSON object, a bare number, a field that is missing.
+    banc.publie("capteurs/salle", "{\"mesure\":{\"temperature\":21.5}}", 0, false);
+    banc.publie("capteurs/nu", "3.25", 0, false);
+    EXPECT_TRUE(avant(10s, [&] { return valeur(0) == 21.5 && valeur(1) == 3.25; })) << detail();
+    banc.publie("capteurs/salle", "{\"mesure\":{\"pression\":1013}}", 0, false);
+    EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(0)); }));
+    EXPECT_NE(std::string(detail()).find("salle T: no field \"temperature\""), std::string::npos)
+        << detail();
 
     // The bench publishes every 0.1 s; S's device has a fault.
     std::mutex verrou;
@@ -82,20 +105,20 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
             std::this_thread::sleep_for(100ms);
         }
     });
-    EXPECT_TRUE(avant(10s, [&] { return std::isfinite(valeur(0)); })) << detail();
+    EXPECT_TRUE(avant(10s, [&] { return std::isfinite(valeur(2)); })) << detail();
     {
-        const double v = valeur(0);
+        const double v = valeur(2);
         std::lock_guard<std::mutex> l(verrou);
         EXPECT_TRUE(publies.count(textevaleur(v))) << v;
     }
-    EXPECT_TRUE(std::isnan(valeur(1)));
+    EXPECT_TRUE(std::isnan(valeur(3)));
     EXPECT_NE(std::string(detail()).find("banc-7 S: sonde débranchée"), std::string::npos)
         << detail();
 
     // A run of the companion records the bench's P as its principal device.
     essai::Dossier dossier("tavrilog-mqttprobe");
     dossier.ecris("essai.cfg",
-                  std::string("pilotep=") + MQTTPROBE + "\nnumvoiep=0\nchfonctionp=xp\n");
+                  std::string("pilotep=") + MQTTPROBE + "\nnumvoiep=2\nchfonctionp=xp\n");
     const Resultat r =
         lance(TAVRILOG_CLI,
               {"record", "essai.cfg", "--count", "5", "--interval", "0.2", "--csv", "out.csv"}, {},
@@ -116,20 +139,21 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
     // The bench stops publishing: NaN within the freshness bound (3 intervals, at least 1 s).
     publie = false;
     course.join();
-    ASSERT_TRUE(std::isfinite(valeur(0)));
+    ASSERT_TRUE(std::isfinite(valeur(2)));
     const auto arret = Horloge::now();
-    EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(0)); }));
+    EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(2)); }));
     EXPECT_LT(Horloge::now() - arret, 3s);
     EXPECT_NE(std::string(detail()).find("the bench stopped publishing"), std::string::npos)
         << detail();
 
     // It publishes again, then the broker goes away: NaN, and the description says why.
     banc.publiepoint(d.course, chargepoint(99, appareils, {{42, ""}, {1, ""}}));
-    EXPECT_TRUE(avant(10s, [&] { return valeur(0) == 42; }));
+    EXPECT_TRUE(avant(10s, [&] { return valeur(2) == 42; }));
     broker.arrete();
-    EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(0)); }));
+    EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(2)); }));
     EXPECT_NE(std::string(detail()).find("broker unreachable"), std::string::npos) << detail();
     unsetenv("LANGUAGE");
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
