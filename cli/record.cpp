@@ -227,9 +227,14 @@ int commanderecord(const std::vector<std::string>& arguments) {
     const Entetes entetes = entetesdecourse();
     std::unique_ptr<Publicationcourse> publication;
     if (!options.publie.empty()) {
-        publication = std::make_unique<Publicationcourse>(options.publie, options.poste);
-        publication->demarre(entetes, options.intervalle.value_or(intervalle),
-                             borne ? std::optional<std::size_t>(nombre) : std::nullopt);
+        try {
+            publication = std::make_unique<Publicationcourse>(options.publie, options.poste);
+            publication->demarre(entetes, options.intervalle.value_or(intervalle),
+                                 borne ? std::optional<std::size_t>(nombre) : std::nullopt);
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + texteerreur(e) + "\n");
+            return 1;
+        }
     }
     const auto perdus = [&] { return publication ? publication->texteperdus() : std::string(); };
 
