@@ -7,6 +7,7 @@
 #include "mesure.h"
 #include "nombres.h"
 #include "progression.h"
+#include "publication.h"
 #include "tableau.h"
 #include "uconfig.h"
 #include "ulangue.h"
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -27,7 +29,8 @@ namespace {
 
 const char* const aide =
     "Usage: tavrilog-cli record [FILE.cfg|FILE.lng ...] [--count N] [--interval SECONDS]\n"
-    "                           [--csv OUT] [--tab OUT] [-- FILE...]\n"
+    "                           [--csv OUT] [--tab OUT] [--publish URL [--bench NAME]]\n"
+    "                           [-- FILE...]\n"
     "\n"
     "Reads the settings and language files in order, then tavrilog.cfg and tavrilog.lng of the\n"
     "working folder when present, as the program does at start-up, and records a series as\n"
@@ -44,6 +47,13 @@ const char* const aide =
     "true time, and the deadlines that went by meanwhile are skipped, not caught up.\n"
     "Each row also goes to the run's journal in the user's state folder (see 'tavrilog-cli\n"
     "journals --help'), removed at the end once the rows are printed and the files written.\n"
+    "With --publish mqtt://HOST[:PORT] (port 1883 by default), each row is also published to that\n"
+    "MQTT broker (QoS 1) on tavrilog/BENCH/run/RUN, and the run's description (retained) on\n"
+    "tavrilog/BENCH/run/RUN/info at the start and at the end; the bench's presence is retained on\n"
+    "tavrilog/BENCH/status. BENCH is --bench's name (by default the host name), RUN the run's\n"
+    "start in UTC and \"-1\". The run keeps its schedule whatever the broker does: rows wait in a queue\n"
+    "of 10,000 while it is away; rows dropped from a full queue are said in the progress line. At\n"
+    "the end, what is still queued is handed over within 5 s. mqtts:// is not offered yet.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
     "usage error.\n";
 
@@ -57,6 +67,7 @@ struct Options {
     std::optional<int> nombre;
     std::optional<double> intervalle;
     std::string csv, tab;
+    std::string publie, poste; // --publish, --bench
 };
 
 // Reads the command's arguments; throws std::invalid_argument with a usage message.
@@ -83,6 +94,10 @@ Options litoptions(const std::vector<std::string>& tous) {
             o.csv = valeur();
         } else if (a == "--tab") {
             o.tab = valeur();
+        } else if (a == "--publish") {
+            o.publie = valeur();
+        } else if (a == "--bench") {
+            o.poste = valeur();
         } else if (a.starts_with("-")) {
             throw std::invalid_argument("unknown option '" + a + "'");
         } else {
@@ -90,6 +105,9 @@ Options litoptions(const std::vector<std::string>& tous) {
         }
     }
     o.fichiers.insert(o.fichiers.end(), separes.apres.begin(), separes.apres.end());
+    if (!o.poste.empty() && o.publie.empty())
+        throw std::invalid_argument("--bench needs --publish");
+    if (!o.publie.empty()) verifiepublication(o.publie, o.poste);
     for (const std::string& f : o.fichiers)
         if (fichiersdemarrage({f}, "/nonexistent").empty())
             throw std::invalid_argument("'" + f + "' is neither a .cfg nor a .lng file");
@@ -118,12 +136,14 @@ void sauve(const std::string& chemin, char separateur, const Tableau& tableau,
 }
 
 // The progress line of a run, as its window shows it below the chart, on standard error.
-void progres(const Progression& progression, std::size_t lignes, const std::string& faute) {
+void progres(const Progression& progression, std::size_t lignes, const std::string& faute,
+             const std::string& suite) {
     std::string texte;
     progression.texte(
         texte,
         {tl("progression"), tl("progression_retard"), tl("apercufaute"), tl("progression_saut")},
         lignes, faute, separateurdecimal());
+    if (!suite.empty()) texte += " · " + suite;
     texte += '\n';
     erreur(texte);
 }
@@ -201,6 +221,18 @@ int commanderecord(const std::vector<std::string>& arguments) {
         options.nombre ? static_cast<std::size_t>(*options.nombre) : course.nbmax;
     course.nbmax = nombre;
     const Entetes entetes = entetesdecourse();
+    std::unique_ptr<Publicationcourse> publication;
+    if (!options.publie.empty()) {
+        try {
+            publication = std::make_unique<Publicationcourse>(options.publie, options.poste);
+            publication->demarre(entetes, options.intervalle.value_or(intervalle),
+                                 borne ? std::optional<std::size_t>(nombre) : std::nullopt);
+        } catch (const std::exception& e) {
+            erreur("tavrilog-cli record: " + texteerreur(e) + "\n");
+            return 1;
+        }
+    }
+    const auto perdus = [&] { return publication ? publication->texteperdus() : std::string(); };
 
     Tableau tableau;
     // The run's journal: a kill loses none of the rows printed (journalcourse.h).
@@ -243,6 +275,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
                         erreur("tavrilog-cli record: " + journal->chemin() + ": " +
                                journal->faute() + "\n");
                     sortie(ligne(m));
+                    if (publication) publication->point(m);
                 });
             if (!enregistre && !sansP) break; // the run is complete: this was no tick
             if (enregistre) ++enregistres;
@@ -254,12 +287,16 @@ int commanderecord(const std::vector<std::string>& arguments) {
         progression.tick(maintenant, sautees);
         std::fflush(stdout);
         if (const std::size_t n = lignes(tableau); n != avant && n % 10 == 0) {
-            progres(progression, n, faute);
+            progres(progression, n, faute, perdus());
             montres = progression.ticks();
         }
     }
     if (progression.ticks() != montres || progression.ticks() == 0)
-        progres(progression, lignes(tableau), faute);
+        progres(progression, lignes(tableau), faute, perdus());
+    if (publication)
+        if (const std::size_t n = publication->termine(lignes(tableau)); n > 0)
+            erreur("tavrilog-cli record: " + textemessage("reseau_nonlivres", {std::to_string(n)}) +
+                   "\n");
 
     int statut = 0;
     for (const auto& [chemin, separateur] : {std::pair{options.csv, ','}, {options.tab, '\t'}}) {

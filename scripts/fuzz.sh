@@ -3,8 +3,8 @@
 # other, for a fixed number of executions or a fixed time:
 #   scripts/fuzz.sh [--runs N | --time SECONDS] [target...]
 # (default: --runs 1000000, every target). Targets are calcule, calculediff, substitue,
-# chargeconfig, chargelangue, lisdonnees, fichiersdemarrage, lisjournal. Each starts from its seeds in
-# fuzz/corpus/<target>/ and keeps what it learns in build-fuzz/corpus/<target>/. A crash, a leak,
+# chargeconfig, chargelangue, lisdonnees, fichiersdemarrage, lisjournal, lischarge, modele. Each
+# starts from its seeds in fuzz/corpus/<target>/ and keeps what it learns in build-fuzz/corpus/<target>/. A crash, a leak,
 # a sanitizer report or an input slower than 10 s is a finding: the input lands in
 # build-fuzz/findings/<target>/ and the script fails. It prints one line per target: executions
 # and findings.
@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
 done
 if [ ${#cibles[@]} -eq 0 ]; then
   cibles=(calcule calculediff substitue chargeconfig chargelangue lisdonnees fichiersdemarrage
-          lisjournal)
+          lisjournal lischarge modele)
 fi
 
 construction="$racine/build-fuzz"

@@ -19,6 +19,7 @@ packages=(
   clang-format locales x11-utils
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts libglib2.0-bin shared-mime-info
+  libmosquitto-dev nlohmann-json3-dev mosquitto mosquitto-clients # the classroom over MQTT
 )
 
 missing=()

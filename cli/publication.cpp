@@ -1,0 +1,114 @@
+#include "publication.h"
+
+#include "nombres.h"
+#include "publieur.h"
+#include "ulangue.h"
+#include "uvariables.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// Two digits or more, zero-padded, without the C library's formatting.
+void ajoutechiffres(std::string& s, long valeur, int largeur) {
+    char tampon[24];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr;
+    for (int n = static_cast<int>(fin - tampon); n < largeur; ++n)
+        s += '0';
+    s.append(tampon, fin);
+}
+
+// The run's name in its topic ("20270102T213800Z-1": its start in UTC, then its window's
+// number, 1 for the companion's one run) and its start in ISO 8601.
+std::pair<std::string, std::string> nomsdecourse(std::time_t debut) {
+    std::tm t{};
+    gmtime_r(&debut, &t);
+    std::string date, heure;
+    ajoutechiffres(date, t.tm_year + 1900L, 4);
+    ajoutechiffres(date, t.tm_mon + 1L, 2);
+    ajoutechiffres(date, t.tm_mday, 2);
+    ajoutechiffres(heure, t.tm_hour, 2);
+    ajoutechiffres(heure, t.tm_min, 2);
+    ajoutechiffres(heure, t.tm_sec, 2);
+    const std::string nom = date + "T" + heure + "Z-1";
+    std::string iso = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + "T" +
+                      heure.substr(0, 2) + ":" + heure.substr(2, 2) + ":" + heure.substr(4, 2) +
+                      "Z";
+    return {nom, iso};
+}
+
+std::size_t fileparnormal() {
+    const char* texte = std::getenv("TAVRILOG_MQTT_QUEUE");
+    std::size_t n = 0;
+    if (texte) {
+        const char* fin = texte + std::strlen(texte);
+        const auto r = std::from_chars(texte, fin, n);
+        if (r.ec == std::errc() && r.ptr == fin && n > 0) return n;
+    }
+    return 10000;
+}
+
+} // namespace
+
+void verifiepublication(const std::string& adresse, const std::string& poste) {
+    lisadresse(adresse);
+    if (!poste.empty()) verifieposte(poste);
+}
+
+Publicationcourse::Publicationcourse(const std::string& adresse, const std::string& poste)
+    : description_(std::make_unique<Descriptioncourse>()) {
+    Reglagesreseau r;
+    r.adresse = adresse;
+    r.poste = poste;
+    r.file = fileparnormal();
+    publieur_ = std::make_unique<Publieur>(r);
+}
+
+Publicationcourse::~Publicationcourse() = default;
+
+void Publicationcourse::demarre(const Entetes& entetes, double intervalle,
+                                std::optional<std::size_t> borne) {
+    Descriptioncourse& d = *description_;
+    std::tie(d.course, d.debut) = nomsdecourse(std::time(nullptr));
+    d.fenetre = entetes.fenetre;
+    d.titrepilote = entetes.titrepilote;
+    d.axegauche = entetes.axegauche;
+    d.axedroit = entetes.axedroit;
+    d.intervalle = intervalle;
+    d.borne = borne;
+    for (const auto& [slot, lettre, voie] : {std::tuple{&P, "P", &entetes.nomvoieP},
+                                             {&A, "A", &entetes.nomvoieA},
+                                             {&S, "S", &entetes.nomvoieS}})
+        if (slot->utilise) d.appareils.push_back({lettre, *voie, slot->chfonction});
+    publieur_->ouvre(d);
+}
+
+void Publicationcourse::point(const Mesure& m) {
+    std::vector<Valeurpubliee> valeurs;
+    for (const auto& [avec, valeur] :
+         {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
+        if (!avec) continue;
+        Valeurpubliee v{valeur, {}};
+        if (!std::isfinite(valeur)) v.faute = tl("pilote_nonnombre");
+        valeurs.push_back(std::move(v));
+    }
+    publieur_->publiepoint(description_->course,
+                           chargepoint(m.t, description_->appareils, valeurs));
+}
+
+std::size_t Publicationcourse::termine(std::size_t points) {
+    description_->terminee = true;
+    description_->points = points;
+    publieur_->ferme(*description_);
+    return publieur_->termine(std::chrono::seconds(5));
+}
+
+std::string Publicationcourse::texteperdus() const {
+    const std::uint64_t n = publieur_->perdus();
+    if (n == 0) return {};
+    return textemessage("reseau_perdus", {std::to_string(n)});
+}
