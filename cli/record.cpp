@@ -14,6 +14,7 @@
 #include "uvariables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -143,7 +144,8 @@ std::string ligne(const Mesure& m) {
          {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
         if (!avec) continue;
         l += '\t';
-        ajoutetextevaleur(l, valeur);
+        // A device without a value this tick: an empty field, never a number.
+        if (!std::isnan(valeur)) ajoutetextevaleur(l, valeur);
     }
     l += '\n';
     return l;
@@ -173,7 +175,10 @@ int commanderecord(const std::vector<std::string>& arguments) {
                 chargelangue(f.chemin);
         } catch (const std::exception& e) {
             erreur("tavrilog-cli record: " + f.chemin + ": " + texteerreur(e) + "\n");
-            return 1;
+            // A driver that did not load: the file is applied, and its device answers a fault
+            // at every tick.
+            const auto* m = dynamic_cast<const Messagecode*>(&e);
+            if (!m || m->code() != codepilotenoncharge) return 1;
         }
     }
 
@@ -228,13 +233,18 @@ int commanderecord(const std::vector<std::string>& arguments) {
         const Horloge::time_point maintenant = Horloge::now();
         const std::uint64_t sautees = horaire.tick(maintenant);
         const std::size_t avant = lignes(tableau);
+        bool ajoute = false; // the tick's points are in, even when a fault follows
         try {
-            const bool enregistre = tickmesure(course, tableau, maintenant, fichiermemo,
-                                               [](const Mesure& m) { sortie(ligne(m)); });
+            const bool enregistre =
+                tickmesure(course, tableau, maintenant, fichiermemo, [&ajoute](const Mesure& m) {
+                    ajoute = true;
+                    sortie(ligne(m));
+                });
             if (!enregistre && !sansP) break; // the run is complete: this was no tick
             if (enregistre) ++enregistres;
             faute.clear();
         } catch (const std::exception& e) {
+            if (ajoute) ++enregistres;
             faute = texteerreur(e);
             erreur("tavrilog-cli record: " + faute + "\n");
         }

@@ -191,6 +191,13 @@ constexpr auto defauts = std::to_array<Defaut>({
     // %3 the system's reason why the file could not be cut back to its former size
     {"fichier_coupe",
      "Impossible d'écrire le fichier « %1 » : %2 ; le ramener à sa taille d'avant a échoué : %3"},
+    // A device without a current value, and a driver that did not load
+    // %1 the driver's description of its state
+    {"pilote_nonnombre_cause", "Le pilote a répondu une valeur qui n'est pas un nombre : %1"},
+    // %1 the driver file
+    {"pilote_noncharge", "Pilote non chargé : « %1 » ; l'appareil ne mesure rien"},
+    // %1 each driver file of the settings file that did not load, with the loader's reason
+    {"config_pilotenoncharge", "Pilote non chargé, l'appareil ne mesure rien : %1"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

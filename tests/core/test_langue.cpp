@@ -25,9 +25,9 @@ TEST_F(Langue, EightyTwoDistinctKeysWithFrenchTexts) {
     // preview of an expression and the three of its texts, the thirteen of the chart's
     // context menu and the two of a refused picture, the five of the close question, the three of
     // the progress line, the three of the help window, the About line, the eight of the core's
-    // messages and the seven of the data files'
-    EXPECT_EQ(cles.size(), 134u);
-    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 134u);
+    // messages and the seven of the data files, and the three of a device without a value
+    EXPECT_EQ(cles.size(), 137u);
+    EXPECT_EQ(std::set<std::string_view>(cles.begin(), cles.end()).size(), 137u);
     EXPECT_EQ(tl("html"), "HTML");
     EXPECT_EQ(tl("mr_matsup"), "Matériel supplémentaire");
     EXPECT_EQ(tl("mrep_regpvv"), "Sauver     (,;)");

@@ -225,7 +225,9 @@ private slots:
             f->TimerrepereTimer();
         };
         f->TimerrepereTimer();
-        QCOMPARE(messages, QStringList{nonnumeriquemontre});
+        // The box gives the driver's description of its state beside the message.
+        QCOMPARE(messages,
+                 QStringList{nonnumeriquemontre + QStringLiteral(" : valeurs non numériques")});
         QCOMPARE(f->tableau.clsp.taille(), 0u);
         QCOMPARE(f->CLSP->dataCount(), 0);
         P.numvoie = 3;
