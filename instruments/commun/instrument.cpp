@@ -98,6 +98,31 @@ std::string textevaleur(double valeur) {
     return ::textevaleur(valeur);
 }
 
+std::string secondes(bool fr, Valeurs::Horloge::duration d) {
+    const double s = std::chrono::duration<double>(d).count();
+    char t[32];
+    const auto r = std::to_chars(t, t + sizeof t, s, std::chars_format::fixed, 1);
+    std::string texte(t, r.ptr);
+    if (fr)
+        for (char& c : texte)
+            if (c == '.') c = ',';
+    return texte;
+}
+
+std::string causevoie(bool fr, const std::string& nom, const Valeurs& valeurs, int32_t voie,
+                      Valeurs::Horloge::time_point maintenant, const std::string& faute) {
+    const auto age = valeurs.age(voie, maintenant);
+    const std::string avant = nom + (fr ? " : " : ": ");
+    if (age < Valeurs::Horloge::duration::zero())
+        return avant + tr(fr, "pas encore de valeur", "no value yet");
+    if (age > valeurs.borne(voie))
+        return avant + (fr ? "pas de valeur depuis " : "no value for ") + secondes(fr, age) + " s";
+    if (!faute.empty() && std::isnan(valeurs.lit(voie, maintenant)))
+        return avant + (fr ? "le capteur a répondu « " + faute + " »"
+                           : "the sensor answered \"" + faute + "\"");
+    return {};
+}
+
 int32_t voiede(double voie) {
     return std::isfinite(voie) && std::fabs(voie) < 1e9 ? static_cast<int32_t>(std::lround(voie))
                                                         : -1;

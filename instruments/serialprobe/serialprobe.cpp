@@ -9,7 +9,9 @@
  *
  * A thread of the library does all the port's input and output; it is started by the first
  * call and joined when the library is unloaded. The entry points never wait for the port: a
- * value answers the latest reading (NaN until the first, and once its input is silent for 5 s),
+ * value answers the latest reading while it is fresh (instrument.h: NaN until the first, once
+ * it is older than its input's bound from its own cadence, and from the closing of the port
+ * until the first reading after it reopens; a field "nan" answers NaN with its cause),
  * an output is handed to the thread (the last value set for each output wins) and returns at
  * once. Only the first channel list after loading waits, up to 2 s, for a first line, and the
  * calibration (which reopens the port) waits for the port as the header allows.
@@ -46,7 +48,7 @@ using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto attentevoies = 2s; // the first channel list waits this long for a first line
-constexpr auto silence = 5s;      // an input silent this long answers NaN
+constexpr auto silence = 5s;      // a port silent this long says so in the detail
 constexpr auto reessai = 2s;      // a port that cannot be opened is tried again this often
 constexpr int nombresa = 4, nombresb = 8;
 
@@ -253,6 +255,8 @@ void lit(Etat& e, int& fd) {
     const auto fermeport = [&](Cause cause, const std::string& raison, bool attend) {
         std::unique_lock<std::mutex> verrou(e.m);
         e.ouvert = false;
+        // Nothing from before a close is answered after it, a reopen included.
+        e.valeurs.effacetout();
         e.cause = cause;
         e.raison = raison;
         e.cv.notify_all();
@@ -283,6 +287,7 @@ void lit(Etat& e, int& fd) {
             decoupeur.reprend();
             sortant.clear();
             std::unique_lock<std::mutex> verrou(e.m);
+            e.valeurs.effacetout();
             e.port = port;
             e.baud = baud;
             e.cause = cause;
@@ -341,8 +346,7 @@ void lit(Etat& e, int& fd) {
                              // A blank line is no reading, and no fault either.
                              if (!lue && ligne.find_first_not_of(" \t\r") == ligne.npos) return;
                              std::lock_guard<std::mutex> verrou(e.m);
-                             if (lue) {
-                                 serie::applique(e.voies, champs, maintenant);
+                             if (lue && serie::applique(e.voies, champs, maintenant)) {
                                  for (std::size_t i = 0; i < e.voies.size(); ++i)
                                      if (e.voies[i].quand == maintenant)
                                          e.valeurs.publie(i, e.voies[i].valeur, maintenant);
@@ -451,7 +455,7 @@ double valeur(int32_t voie) {
     // Without the lock: nothing the thread does delays a value call.
     const Etat& e = lance();
     if (e.enpanne || !e.ouvert) return NAN;
-    return e.valeurs.lit(voie, silence);
+    return e.valeurs.lit(voie);
 }
 
 const char* titre() {
@@ -468,6 +472,16 @@ const char* detail() {
     if (e.ouvertures == 0)
         e.cv.wait_for(verrou, 100ms, [&] { return e.ouvertures > 0 || e.enpanne || e.arret; });
     std::vector<std::string> parties{etatport(e)};
+    // While the port is open, why each channel without a value has none.
+    if (e.ouvert) {
+        const auto maintenant = Horloge::now();
+        for (std::size_t i = 0; i < e.voies.size(); ++i)
+            if (std::string c =
+                    instrument::causevoie(e.fr, e.voies[i].nom, e.valeurs, static_cast<int32_t>(i),
+                                          maintenant, e.voies[i].faute);
+                !c.empty())
+                parties.push_back(std::move(c));
+    }
     parties.push_back(e.fr ? nombre(e.lignes) + " lignes lues, " + nombre(e.rejetees) + " rejetées"
                            : nombre(e.lignes) + " lines read, " + nombre(e.rejetees) + " rejected");
     if (e.sortiesratees)

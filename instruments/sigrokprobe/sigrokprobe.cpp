@@ -716,7 +716,7 @@ double valeur(int32_t voie) {
     // Without the lock: nothing the thread does delays a value call.
     const Etat& e = lance();
     if (e.enpanne) return NAN;
-    return e.valeurs.lit(voie, silence);
+    return e.valeurs.lit(voie);
 }
 
 const char* titre() {

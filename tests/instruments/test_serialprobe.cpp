@@ -135,7 +135,8 @@ TEST(Serialprobe, ReadsABoardsLinesAndWritesItsOutputs) {
         std::string longue = "temp:99";
         while (longue.size() <= 4096)
             longue += ",1";
-        ASSERT_TRUE(carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\n1,2,3,4\n"));
+        ASSERT_TRUE(
+            carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\ntemp:1 hum:2 3 4\n"));
         EXPECT_TRUE(attends([&] { return s.voies().size() == 4; }, 2s));
         EXPECT_EQ(s.valeur(0), 1) << "the overlong line was dropped, the good one after read";
         EXPECT_EQ(s.valeur(3), 4);
