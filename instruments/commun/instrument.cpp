@@ -88,6 +88,15 @@ bool lignesconfiguration(const std::string& nom, std::vector<std::string>& ligne
     return false;
 }
 
+std::vector<std::string> decoupe(const std::string& s, char separateur) {
+    std::vector<std::string> parties;
+    std::size_t debut = 0;
+    for (std::size_t p; (p = s.find(separateur, debut)) != std::string::npos; debut = p + 1)
+        parties.push_back(s.substr(debut, p - debut));
+    parties.push_back(s.substr(debut));
+    return parties;
+}
+
 std::string nombre(long long n) {
     char t[24];
     const auto r = std::to_chars(t, t + sizeof t, n);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -33,66 +34,7 @@ inline const char* tr(bool fr, const char* francais, const char* anglais) {
     return fr ? francais : anglais;
 }
 
-// ---- The library's state and thread ------------------------------------------------------
-
-// The part of a library's state that every library has. A library derives its own state from
-// it; the first call makes it and starts the thread, the unloading of the library stops and
-// joins the thread and deletes it.
-struct Base {
-    virtual ~Base() = default;
-    // Wakes the thread from whatever it waits on (the lock is not held).
-    virtual void reveille() { cv.notify_all(); }
-
-    std::mutex m;
-    std::condition_variable cv;
-    std::thread fil;
-    std::atomic<bool> enmarche{false};                // the thread was started
-    bool arret = false;                               // the library is being unloaded
-    const bool fr = francais();                       // the language of the texts
-    std::atomic<bool> enpanne{false};                 // the thread did not start, or ended early
-    std::string panne;                                // why, when it could be written
-    std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
-    std::string tampon; // every text answer, valid until the next call
-};
-
-// The one lock that guards making a library's state.
-std::mutex& demarrage();
-
-// How a thread is made: a seam that a test build of a library replaces to make it fail.
-extern std::thread (*creefil)(std::function<void()> corps);
-
-// Starts the thread of `e` on `travail` within a barrier: an exception that leaves `travail`
-// ends the thread and is kept in `e.panne`, as is a failure to start it (tried again a second
-// later). The caller holds demarrage().
-void demarre(Base& e, void (*travail)());
-
-// The state of the library, made on the first call with its thread running `travail`. Once the
-// thread runs, it takes no lock.
-template <class E> E& lancefil(std::atomic<E*>& etat, void (*travail)()) {
-    if (E* e = etat.load(std::memory_order_acquire); e && e->enmarche.load()) return *e;
-    std::lock_guard<std::mutex> verrou(demarrage());
-    E* e = etat.load();
-    if (!e) {
-        e = new E;
-        etat.store(e);
-    }
-    if (!e->fil.joinable()) demarre(*e, travail);
-    return *e;
-}
-
-// Stops and joins the thread and deletes the state; for the library's destructor.
-template <class E> void arretefil(std::atomic<E*>& etat) {
-    E* e = etat.load();
-    if (!e) return;
-    {
-        std::lock_guard<std::mutex> verrou(e->m);
-        e->arret = true;
-    }
-    e->reveille();
-    if (e->fil.joinable()) e->fil.join();
-    etat.store(nullptr);
-    delete e;
-}
+// ---- Values and their freshness -----------------------------------------------------
 
 // The latest values of the analog inputs (the first `max`), which value calls read without any
 // lock: a library's thread holding its lock, even for long (preempted on a busy machine), never
@@ -198,6 +140,82 @@ std::string causevoie(bool fr, const std::string& nom, const Valeurs& valeurs, i
 // A duration in seconds with one decimal, in the texts' language ("2,1" or "2.1").
 std::string secondes(bool fr, Valeurs::Horloge::duration d);
 
+// ---- The library's state and thread ------------------------------------------------------
+
+// The part of a library's state that every library has. A library derives its own state from
+// it; the first call makes it and starts the thread, the unloading of the library stops and
+// joins the thread and deletes it.
+struct Base {
+    virtual ~Base() = default;
+    // Wakes the thread from whatever it waits on (the lock is not held).
+    virtual void reveille() { cv.notify_all(); }
+
+    std::mutex m;
+    std::condition_variable cv;
+    std::thread fil;
+    std::atomic<bool> enmarche{false};                // the thread was started
+    bool arret = false;                               // the library is being unloaded
+    const bool fr = francais();                       // the language of the texts
+    std::atomic<bool> enpanne{false};                 // the thread did not start, or ended early
+    std::string panne;                                // why, when it could be written
+    std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
+    std::string tampon; // every text answer, valid until the next call
+
+    // The analog inputs, for the shared entry points (nomvoie, valeur: entrees.h).
+    Valeurs valeurs;            // their latest values, read without a lock
+    bool listedemandee = false; // the first channel list was asked (it alone may wait)
+    // Waits (bounded) for the first channels after loading; the lock is held.
+    virtual void attendvoies(std::unique_lock<std::mutex>& verrou) = 0;
+    // The inputs named so far, and the name of input `voie`; the lock is held.
+    virtual std::size_t nombrevoies() const = 0;
+    virtual const std::string& nomdevoie(std::size_t voie) const = 0;
+    // Whether values may be answered now (a closed port answers none); without the lock.
+    virtual bool disponible() const { return true; }
+};
+
+// The state of the library this is linked into, made and its thread started on the first call:
+// each library defines it (its lancefil).
+Base& etatlibrairie();
+
+// The one lock that guards making a library's state.
+std::mutex& demarrage();
+
+// How a thread is made: a seam that a test build of a library replaces to make it fail.
+extern std::thread (*creefil)(std::function<void()> corps);
+
+// Starts the thread of `e` on `travail` within a barrier: an exception that leaves `travail`
+// ends the thread and is kept in `e.panne`, as is a failure to start it (tried again a second
+// later). The caller holds demarrage().
+void demarre(Base& e, void (*travail)());
+
+// The state of the library, made on the first call with its thread running `travail`. Once the
+// thread runs, it takes no lock.
+template <class E> E& lancefil(std::atomic<E*>& etat, void (*travail)()) {
+    if (E* e = etat.load(std::memory_order_acquire); e && e->enmarche.load()) return *e;
+    std::lock_guard<std::mutex> verrou(demarrage());
+    E* e = etat.load();
+    if (!e) {
+        e = new E;
+        etat.store(e);
+    }
+    if (!e->fil.joinable()) demarre(*e, travail);
+    return *e;
+}
+
+// Stops and joins the thread and deletes the state; for the library's destructor.
+template <class E> void arretefil(std::atomic<E*>& etat) {
+    E* e = etat.load();
+    if (!e) return;
+    {
+        std::lock_guard<std::mutex> verrou(e->m);
+        e->arret = true;
+    }
+    e->reveille();
+    if (e->fil.joinable()) e->fil.join();
+    etat.store(nullptr);
+    delete e;
+}
+
 // ---- Answers -----------------------------------------------------------------------------
 
 // The bound of a text the program copies (it cuts longer ones); a driver's texts stay under it.
@@ -251,6 +269,16 @@ std::string nettoie(std::string_view s);
 bool lignesconfiguration(const std::string& nom, std::vector<std::string>& lignes);
 
 // ---- Numbers -----------------------------------------------------------------------------
+
+// The parts of `s` between the separators (one part when there is none).
+std::vector<std::string> decoupe(const std::string& s, char separateur);
+
+// The whole of `texte` read as a number of type T (std::from_chars: no locale, no blank).
+template <class T> bool lisnombre(const std::string& texte, T& valeur) {
+    const char* fin = texte.data() + texte.size();
+    const auto r = std::from_chars(texte.data(), fin, valeur);
+    return r.ec == std::errc() && r.ptr == fin;
+}
 
 // An integer as text.
 std::string nombre(long long n);

@@ -75,13 +75,22 @@ struct Etat : instrument::Base {
         }
     }
 
-    int reveil[2] = {-1, -1};   // a pipe that wakes the thread from poll
-    bool reouvre = false;       // calibration asked to reopen the port
-    bool listedemandee = false; // the first channel list was asked (it alone may wait)
-    int ouvertures = 0;         // attempts to open the port so far
-    long lignes = 0;            // lines of numbers read so far
-    long rejetees = 0;          // lines that were not lines of numbers (too long, noise...)
-    long sortiesratees = 0;     // output lines the port refused
+    // The first channel list after loading waits for a first line of numbers.
+    void attendvoies(std::unique_lock<std::mutex>& verrou) override {
+        cv.wait_until(verrou, debut + attentevoies, [&] {
+            return lignes > 0 || (ouvertures > 0 && !ouvert) || enpanne || arret;
+        });
+    }
+    std::size_t nombrevoies() const override { return voies.size(); }
+    const std::string& nomdevoie(std::size_t voie) const override { return voies[voie].nom; }
+    bool disponible() const override { return ouvert; }
+
+    int reveil[2] = {-1, -1}; // a pipe that wakes the thread from poll
+    bool reouvre = false;     // calibration asked to reopen the port
+    int ouvertures = 0;       // attempts to open the port so far
+    long lignes = 0;          // lines of numbers read so far
+    long rejetees = 0;        // lines that were not lines of numbers (too long, noise...)
+    long sortiesratees = 0;   // output lines the port refused
     Horloge::time_point debut = Horloge::now();
     Horloge::time_point ouverture{}; // when the port last opened
     Horloge::time_point derniere{};  // when the last line of numbers came
@@ -91,7 +100,6 @@ struct Etat : instrument::Base {
     Cause cause = Cause::aucune;
     std::string raison; // the system's text, for Cause::autre
     std::vector<serie::Voie> voies;
-    instrument::Valeurs valeurs; // the inputs' latest values, for value calls
     // The outputs, set and read back without the lock; bit n of `nouvelles` for SAn, 4 + n for
     // SBn, when set since it was last written.
     std::atomic<double> sa[nombresa] = {};
@@ -106,6 +114,14 @@ void travail();
 Etat& lance() {
     return instrument::lancefil(etat, travail);
 }
+
+} // namespace
+
+instrument::Base& instrument::etatlibrairie() {
+    return lance();
+}
+
+namespace {
 
 __attribute__((destructor)) void arrete() {
     instrument::arretefil(etat);
@@ -366,13 +382,6 @@ void lit(Etat& e, int& fd) {
     fermeport(Cause::aucune, {}, false);
 }
 
-// Waits (bounded) for the first line of numbers after loading; the caller holds the lock.
-void attendvoies(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentevoies, [&] {
-        return e.lignes > 0 || (e.ouvertures > 0 && !e.ouvert) || e.enpanne || e.arret;
-    });
-}
-
 std::string nomsortie(const char* prefixe, int32_t voie, int n) {
     return voie >= 0 && voie < n ? prefixe + nombre(voie) : std::string();
 }
@@ -439,24 +448,6 @@ std::string etatport(const Etat& e) {
 // ---- Entry points (the shared ones call these: entrees.h) ---------------------------------
 
 namespace instrument {
-
-const char* nomvoie(int32_t voie) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    if (!e.listedemandee) {
-        e.listedemandee = true;
-        attendvoies(e, verrou);
-    }
-    if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return repond(e, "");
-    return repond(e, e.voies[voie].nom);
-}
-
-double valeur(int32_t voie) {
-    // Without the lock: nothing the thread does delays a value call.
-    const Etat& e = lance();
-    if (e.enpanne || !e.ouvert) return NAN;
-    return e.valeurs.lit(voie);
-}
 
 const char* titre() {
     Etat& e = lance();
