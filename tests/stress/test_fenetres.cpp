@@ -16,6 +16,7 @@
 #include "ulangue.h"
 #include "umglz.h"
 #include "umglz_rep.h"
+#include "upilotes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <qcustomplot.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -244,6 +246,25 @@ private slots:
         f->mrep_stopClick();
         f->hide();
         QDir::setCurrent(avant);
+    }
+
+    // A settings file naming a driver that does not load, at start-up: one message naming the
+    // file and the loader's reason; the device then measures nothing, never 0.
+    void pilotenoncharge() {
+        QTemporaryDir dossier;
+        const QString cfg = dossier.filePath(QStringLiteral("absent.cfg"));
+        ecrisfichier(cfg.toStdString(), "pilotep=/nonexistent/probe.so\r\nnumvoiep=0\r\n");
+        litfichiersdemarrage({cfg.toStdString()}, dossier.path().toStdString());
+        QCOMPARE(messages, QStringList{QStringLiteral(
+                               "Pilote non chargé, l'appareil ne mesure rien : /nonexistent/"
+                               "probe.so: cannot open shared object file: No such file or "
+                               "directory")});
+        QVERIFY(P.utilise);
+        QVERIFY(std::isnan(lirexP()));
+        messages.clear();
+        Fmglz->IdleTimer1Timer();
+        QVERIFY2(!Fmglz->windowTitle().contains(QStringLiteral("0.000")),
+                 qPrintable(Fmglz->windowTitle()));
     }
 
     // The window says why, in the interface's language: the box and the progress line give the
