@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 std::chrono::milliseconds periodecourse(double intervalle) {
     if (!(intervalle > 0) || !(intervalle <= intervallemax))
@@ -141,13 +143,41 @@ void ecritsav(double xp, double xa, double xs, double t) {
     ecritsav(SAV, xp, xa, xs, t);
 }
 
+std::string etatvoie(const std::string& detail, const std::string& nom) {
+    static constexpr std::string_view separateur = " ; ";
+    std::vector<std::string_view> parties, siennes;
+    std::string_view reste = detail;
+    for (;;) {
+        const std::size_t p = reste.find(separateur);
+        parties.push_back(reste.substr(0, p));
+        if (p == std::string_view::npos) break;
+        reste.remove_prefix(p + separateur.size());
+    }
+    const auto sienne = [&](std::string_view partie) {
+        return !nom.empty() && partie.starts_with(nom) &&
+               (partie.substr(nom.size()).starts_with(" :") ||
+                partie.substr(nom.size()).starts_with(":"));
+    };
+    for (std::string_view partie : parties)
+        if (sienne(partie)) siennes.push_back(partie);
+    if (siennes.empty()) return detail;
+    for (std::string_view partie : parties)
+        if (!sienne(partie)) siennes.push_back(partie);
+    std::string t;
+    for (std::string_view partie : siennes) {
+        if (!t.empty()) t += separateur;
+        t += partie;
+    }
+    return t;
+}
+
 void fautesansvaleur(const Tpilote& slot) {
     if (!slot.hpilote) {
         const std::string fichier = slot.pilote.empty() ? std::string("?") : slot.pilote;
         throw Erreurcodee<std::domain_error>("pilote_noncharge", {fichier},
                                              "driver not loaded: " + fichier);
     }
-    const std::string etat = detailde(slot);
+    const std::string etat = etatvoie(detailde(slot), nomvoie(slot, slot.numvoie));
     if (etat.empty())
         throw Erreurcodee<std::domain_error>("pilote_nonnombre", {},
                                              "The driver answered a value that is not a number");

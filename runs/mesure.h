@@ -103,8 +103,13 @@ void entetesdecourse(const Postes& postes, Entetes& entetes);
 void entetesdecourse(Entetes& entetes);
 
 // Throws the fault of a tick whose device `slot` (in use) answered no number: its driver's
-// description of its state, or that its driver is not loaded (the file and the loader's reason).
+// description of its state (etatvoie), or that its driver is not loaded.
 [[noreturn]] void fautesansvaleur(const Tpilote& slot);
+
+// A driver's description `detail` (parts joined by " ; ") with the parts about the channel `nom`
+// ("temp : no value for 2.1 s") first, so that the cause of that channel leads; `detail` as it is
+// when no part names it.
+std::string etatvoie(const std::string& detail, const std::string& nom);
 
 // The log file of every run, in the working folder.
 inline const std::string fichiermemo = "memo.txt";

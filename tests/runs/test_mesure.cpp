@@ -296,3 +296,24 @@ TEST_F(Tick, ReadsTheSlotsItIsGiven) {
     EXPECT_EQ(tableau.clss.taille(), 0u);
     EXPECT_STREQ(fixture().journal(), "ead 1;");
 }
+
+TEST(Etatvoie, TheChannelsOwnCauseLeads) {
+    const struct {
+        const char* detail;
+        const char* nom;
+        const char* attendu;
+    } cas[] = {
+        {"port ouvert ; v  : pas de valeur depuis 2,1 s ; 3 lignes lues", "v ",
+         "v  : pas de valeur depuis 2,1 s ; port ouvert ; 3 lignes lues"},
+        {"libsigrok 0.5.2 ; demo : Demo device ; Demo device A1 : no value yet ; Demo device A10: "
+         "x",
+         "Demo device A1",
+         "Demo device A1 : no value yet ; libsigrok 0.5.2 ; demo : Demo device ; Demo device A10: "
+         "x"},
+        {"port closed ; 0 lines read", "temp", "port closed ; 0 lines read"},
+        {"temp : a ; hum : b", "", "temp : a ; hum : b"},
+        {"", "temp", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(etatvoie(c.detail, c.nom), c.attendu) << c.detail;
+}
