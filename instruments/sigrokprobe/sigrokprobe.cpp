@@ -6,19 +6,23 @@
  * environment variable SIGROKPROBE_DEVICES or one a line in sigrokprobe.conf (the working folder
  * first, then $XDG_CONFIG_HOME/tavrilog/). Without any, libsigrok's demo device is opened.
  *
- * One thread of the library does everything libsigrok needs: it initialises the library, scans,
- * and runs one acquisition session per device, all in a GLib main context of its own (the
- * program's main thread may own the default one). One session per device, because libsigrok
- * keys a session's event sources by file descriptor and every timer source uses the same one:
- * two devices that poll by timer (two demo devices, two USB multimeters) cannot share a session.
- * Each device is on its own: one that is absent is looked for again, one that falls silent or
- * stops is closed and opened again, and neither stops or restarts the others.
+ * One thread of the library does what libsigrok needs but scans: it initialises the library and
+ * runs one acquisition session per device, all in a GLib main context of its own (the program's
+ * main thread may own the default one). One session per device, because libsigrok keys a
+ * session's event sources by file descriptor and every timer source uses the same one: two
+ * devices that poll by timer (two demo devices, two USB multimeters) cannot share a session.
+ * Scans run on threads of their own (a silent serial meter's scan waits seconds for an answer),
+ * so that they never hold up the samples of the devices already running; the library's thread
+ * takes what they found. Each device is on its own: one that is absent is looked for again, one
+ * that falls silent or stops is closed and opened again, and neither stops or restarts the others.
  *
- * The entry points never wait for a device: a value answers the latest sample (NaN until the
- * first, and once its device is silent for 5 s). Only the first channel list after loading waits,
- * up to 4 s, for the first scan and the first samples; calibration, which scans again, waits for
- * the scan. The thread is started by the first call and joined when the library is unloaded: no
- * thread and no libsigrok context outlive it.
+ * The entry points never wait for a device: a value answers the latest sample while it is fresh
+ * (instrument.h: NaN until the first, once it is older than its channel's bound from its own
+ * cadence, and at once when its device stops or closes). Only the first channel list after
+ * loading waits, up to 4 s, for the first scans and the first samples (past that it names what
+ * was found by then); calibration, which scans again, waits for the scan. The thread is started
+ * by the first call and joined (with the scans' threads) when the library is unloaded: no thread
+ * and no libsigrok context outlive it.
  */
 #include "couture.h"
 #include "entrees.h"
