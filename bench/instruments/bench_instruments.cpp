@@ -266,7 +266,7 @@ void SigrokprobeFreshnessBesideFaults(benchmark::State& state) {
         std::to_chars(quand, quand + sizeof quand, debut + 3, std::chars_format::fixed, 3);
     setenv("ESSAI_DISPARU", ("1@" + std::string(quand, fin.ptr)).c_str(), 1);
     setenv("ESSAI_LIGNES_MUETTES", "1", 1);
-    setenv("SIGROKPROBE_DEVICES", "demo;uni-t-ut61e-ser:conn=/dev/null;demo", 1);
+    setenv("SIGROKPROBE_DEVICES", "demo;uni-t-ut61e:conn=1a86.e008;demo", 1);
     const Copie copie(SIGROKPROBE_BANC);
     const auto valeur = copie.cherche<pilote_lecture_t>("stdead");
     const auto nom = copie.cherche<pilote_nom_t>("stdnead");

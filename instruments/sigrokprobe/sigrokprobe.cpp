@@ -68,6 +68,7 @@ using namespace std::chrono_literals;
 
 constexpr auto attentebalayage = 4s;  // the first channel list waits this long at most
 constexpr auto silence = 5s;          // a device silent this long is closed and opened again
+constexpr auto attenteordre = 1s;     // a full scan takes its lines in order this long at most
 constexpr uint64_t cadence = 10;      // samples per second where the device takes a rate
 constexpr std::size_t lignemax = 120; // a device line as the texts show it, at most
 
@@ -269,6 +270,7 @@ struct Travail {
     std::list<std::unique_ptr<Balayage>> encours;                         // scans in flight
     std::map<sr_dev_driver*, std::unique_ptr<std::mutex>> verrouspilotes; // one scan at a time
     bool balayagecomplet = false; // a full scan waits for its lines' first scans
+    Horloge::time_point debutbalayage{};
 };
 
 sr_dev_driver* pilotenomme(Travail& t, const std::string& nom) {
@@ -317,28 +319,28 @@ bool preparescan(Travail& t, Ligne& l, Balayage& b) {
     const std::vector<std::string> parties = instrument::decoupe(l.texte, ':');
     if (sigrokprobe::temoinbalayage)
         sigrokprobe::temoinbalayage(static_cast<int>(&l - t.lignes.data()));
-    l.erreur.clear();
-    l.reessayer = false;
+    // The reason of the last scan stays in the description until this one ends.
+    std::string erreur;
     sr_dev_driver* pilote = pilotenomme(t, parties[0]);
     if (!pilote)
-        l.erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
-                      : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
+        erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
+                    : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
     if (pilote && !t.initialises.count(pilote)) {
         if (sr_driver_init(t.sr, pilote) == SR_OK)
             t.initialises.insert(pilote);
         else
-            l.erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
-                          : "the driver \"" + cite(parties[0]) + "\" does not start";
+            erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
+                        : "the driver \"" + cite(parties[0]) + "\" does not start";
     }
     b.pilote = pilote;
-    if (l.erreur.empty()) {
+    if (erreur.empty()) {
         GArray* cles = sr_driver_scan_options_list(pilote);
-        for (std::size_t i = 1; i < parties.size() && l.erreur.empty(); ++i) {
+        for (std::size_t i = 1; i < parties.size() && erreur.empty(); ++i) {
             const std::size_t egal = parties[i].find('=');
             const std::string cle = parties[i].substr(0, egal);
             const std::string valeur = egal == std::string::npos ? "" : parties[i].substr(egal + 1);
             uint32_t clesr = 0;
-            GVariant* v = reglage(fr, cle, valeur, clesr, l.erreur);
+            GVariant* v = reglage(fr, cle, valeur, clesr, erreur);
             if (!v) break;
             bool debalayage = false;
             for (guint k = 0; cles && k < cles->len; ++k)
@@ -356,11 +358,15 @@ bool preparescan(Travail& t, Ligne& l, Balayage& b) {
         }
         if (cles) g_array_free(cles, TRUE);
     }
-    if (l.erreur.empty()) {
-        l.erreur = portimpossible(fr, b.connexion);
-        l.reessayer = !l.erreur.empty();
+    if (erreur.empty()) {
+        erreur = portimpossible(fr, b.connexion);
+        l.reessayer = !erreur.empty();
+    } else {
+        l.reessayer = false;
     }
-    return l.erreur.empty();
+    if (erreur.empty()) return true;
+    l.erreur = std::move(erreur);
+    return false;
 }
 
 // Frees the options of a scan.
@@ -419,6 +425,8 @@ GSList* finitscan(Travail& t, Balayage& b) {
     l.balayee = true;
     l.essai = Horloge::now();
     t.utilises.insert(b.pilote);
+    l.erreur.clear();
+    l.reessayer = false;
     if (!b.trouves) {
         l.erreur = b.connexion.empty() ? tr(t.fr, "aucun appareil trouvé", "no device found")
                    : t.fr              ? "rien n'a répondu sur " + cite(b.connexion)
@@ -434,11 +442,10 @@ GSList* finitscan(Travail& t, Balayage& b) {
 void attendscans(Travail& t) {
     for (auto& b : t.encours) {
         if (b->fil.joinable()) b->fil.join();
-        if (b->trouves) {
-            // Found but not taken: closed and freed with its driver's devices (sr_dev_clear).
-            g_slist_free(b->trouves);
-            b->trouves = nullptr;
-        }
+        // What it found is not taken: freed with its driver's devices (libere, sr_dev_clear).
+        t.utilises.insert(b->pilote);
+        g_slist_free(b->trouves);
+        b->trouves = nullptr;
         libereoptions(*b);
         t.lignes[b->ligne].enbalayage = false;
     }
@@ -704,6 +711,7 @@ void balaie(Travail& t, Etat& e) {
             e.valeurs.efface(n);
         }
     }
+    t.debutbalayage = Horloge::now();
     for (std::size_t i = 0; i < t.lignes.size(); ++i)
         lancescan(t, i);
     t.balayagecomplet = true;
@@ -713,9 +721,16 @@ void balaie(Travail& t, Etat& e) {
 // channels of devices gone say so and the scan counts as done.
 void recolte(Travail& t, Etat& e) {
     bool change = false;
+    // In a full scan, lines are taken in the configuration's order, so that channels are
+    // numbered alike from one session to the next; a line whose scan is slow (a silent meter)
+    // holds up the lines after it for `attenteordre` at most.
+    const bool enordre = t.balayagecomplet && Horloge::now() - t.debutbalayage < attenteordre;
     for (auto i = t.encours.begin(); i != t.encours.end();) {
         Balayage& b = **i;
-        if (!b.fini) {
+        bool avant = false; // an earlier line of the full scan is still being scanned
+        for (std::size_t k = 0; enordre && k < b.ligne; ++k)
+            avant |= !t.lignes[k].balayee;
+        if (!b.fini || avant) {
             ++i;
             continue;
         }

@@ -221,8 +221,7 @@ double plusgrandecart(const std::vector<double>& t) {
 // samples keep arriving at its rate, and the first channel list names the demo within its bound.
 TEST(Sigrokprobe, SilentMetersNeverStallTheDemo) {
     configurationvide();
-    setenv("SIGROKPROBE_DEVICES",
-           "uni-t-ut61e-ser:conn=/dev/null;demo;uni-t-ut61e-ser:conn=/dev/null", 1);
+    setenv("SIGROKPROBE_DEVICES", "uni-t-ut61e:conn=1a86.e008;demo;uni-t-ut61e:conn=1a86.e009", 1);
     const Variable muettes("ESSAI_LIGNES_MUETTES", "0,2");
     const double depuis = horloge();
     Essai s;
