@@ -6,7 +6,7 @@
 // that is plugged in but silent waits for its answer; ESSAI_DISPARU="1@T" drops every packet of
 // device 1 from T (seconds on the steady clock) on, as a meter that vanished sends none. Both
 // ESSAI_ABSENTE="0@T" makes the scans of line 0 find nothing until T, as a meter switched on
-// later. All are read at each call: the library may stay loaded from one test to the next.
+// later. All are read at each call, not once when the library loads.
 #include "couture.h"
 
 #include <algorithm>

@@ -117,7 +117,7 @@ struct Essai {
         return v;
     }
     // The arrival times of the packets of `appareil` (seconds on the steady clock), from `depuis`
-    // on (the library may stay loaded from an earlier test).
+    // on.
     std::vector<double> temps(int appareil, double depuis = 0) const {
         std::vector<double> t(100000);
         t.resize(std::min<std::size_t>(t.size(), arrivees(appareil, t.data(), 100000)));
