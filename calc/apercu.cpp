@@ -12,7 +12,8 @@ bool lettre(char c) {
 char majuscule(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
-bool chiffre(char c) {
+// A character of a number's text: a digit or the decimal point.
+bool chiffreounpoint(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
 
@@ -89,8 +90,8 @@ void lis(std::string_view t, std::size_t debut, std::size_t fin, std::vector<Sau
         const char c = t[i];
         if (std::string_view("!()*+-/^").find(c) != std::string_view::npos) {
             ++i;
-        } else if (chiffre(c)) {
-            while (i < fin && (chiffre(t[i]) || t[i] == 'E')) {
+        } else if (chiffreounpoint(c)) {
+            while (i < fin && (chiffreounpoint(t[i]) || t[i] == 'E')) {
                 const bool e = t[i] == 'E';
                 ++i;
                 if (e && i < fin && (t[i] == '+' || t[i] == '-')) ++i;

@@ -3,6 +3,7 @@
 #include "commandes.h"
 
 #include "echeancier.h"
+#include "erreurmessage.h"
 #include "journalcourse.h"
 #include "mesure.h"
 #include "nombres.h"
@@ -15,6 +16,7 @@
 #include "uvariables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +53,8 @@ const char* const aide =
     "MQTT broker (QoS 1) on tavrilog/BENCH/run/RUN, and the run's description (retained) on\n"
     "tavrilog/BENCH/run/RUN/info at the start and at the end; the bench's presence is retained on\n"
     "tavrilog/BENCH/status. BENCH is --bench's name (by default the host name), RUN the run's\n"
-    "start in UTC and \"-1\". The run keeps its schedule whatever the broker does: rows wait in a queue\n"
+    "start in UTC and \"-1\". The run keeps its schedule whatever the broker does: rows wait in a "
+    "queue\n"
     "of 10,000 while it is away; rows dropped from a full queue are said in the progress line. At\n"
     "the end, what is still queued is handed over within 5 s. mqtts:// is not offered yet.\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
@@ -160,7 +163,8 @@ std::string ligne(const Mesure& m) {
          {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
         if (!avec) continue;
         l += '\t';
-        ajoutetextevaleur(l, valeur);
+        // A device without a value this tick: an empty field, never a number.
+        if (!std::isnan(valeur)) ajoutetextevaleur(l, valeur);
     }
     l += '\n';
     return l;
@@ -190,7 +194,10 @@ int commanderecord(const std::vector<std::string>& arguments) {
                 chargelangue(f.chemin);
         } catch (const std::exception& e) {
             erreur("tavrilog-cli record: " + f.chemin + ": " + texteerreur(e) + "\n");
-            return 1;
+            // A driver that did not load: the file is applied, and its device answers a fault
+            // at every tick.
+            const auto* m = dynamic_cast<const Messagecode*>(&e);
+            if (!m || m->code() != codepilotenoncharge) return 1;
         }
     }
 
@@ -268,9 +275,11 @@ int commanderecord(const std::vector<std::string>& arguments) {
         const Horloge::time_point maintenant = Horloge::now();
         const std::uint64_t sautees = horaire.tick(maintenant);
         const std::size_t avant = lignes(tableau);
+        bool ajoute = false; // the tick's points are in, even when a fault follows
         try {
             const bool enregistre =
                 tickmesure(course, tableau, maintenant, fichiermemo, [&](const Mesure& m) {
+                    ajoute = true;
                     if (journal && !journal->ajoute(m) && !std::exchange(fautejournal, true))
                         erreur("tavrilog-cli record: " + journal->chemin() + ": " +
                                journal->faute() + "\n");
@@ -281,6 +290,7 @@ int commanderecord(const std::vector<std::string>& arguments) {
             if (enregistre) ++enregistres;
             faute.clear();
         } catch (const std::exception& e) {
+            if (ajoute) ++enregistres;
             faute = texteerreur(e);
             erreur("tavrilog-cli record: " + faute + "\n");
         }

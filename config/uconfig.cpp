@@ -1,5 +1,6 @@
 #include "uconfig.h"
 
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "ucalcul.h"
 #include "ufichiers.h"
@@ -25,11 +26,20 @@ void groupemesure(std::string& texte, const Tpilote& slot, std::string_view suff
     ligne(texte, "chfonction" + std::string(suffixe), slot.chfonction);
 }
 
+// The drivers of the settings file being applied that did not load: "file: reason" each.
+std::vector<std::string> noncharges;
+
 // Binds a slot from its settings line: the path, the binding, and the slot in use.
 void lie(Tpilote& slot, std::string_view chemin) {
     slot.pilote = std::string(chemin);
     chargepilote(slot, slot.pilote);
     slot.utilise = true;
+    if (slot.hpilote) return;
+    // The system's reason most often starts with the file's name already.
+    const std::string raison = dernierreurchargement();
+    noncharges.push_back(!slot.pilote.empty() && raison.starts_with(slot.pilote)
+                             ? raison
+                             : slot.pilote + " : " + raison);
 }
 
 // Applies one line of a settings file. Keys are compared exactly, case included; the lines of
@@ -140,10 +150,18 @@ void chargeconfig(const std::string& chemin) {
 }
 
 void appliqueconfig(std::string_view contenu) {
+    noncharges.clear();
     parlignes(contenu, [](std::string_view l) {
         appliqueligne(l);
         return true;
     });
+    if (noncharges.empty()) return;
+    std::string liste;
+    for (const std::string& n : noncharges)
+        liste += (liste.empty() ? "" : " ; ") + n;
+    noncharges.clear();
+    throw Erreurcodee<std::runtime_error>(
+        codepilotenoncharge, {liste}, "Driver not loaded, the device measures nothing: " + liste);
 }
 
 std::vector<Fichierdemarrage> fichiersdemarrage(const std::vector<std::string>& arguments,

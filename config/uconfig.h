@@ -14,7 +14,11 @@ std::string texteconfig();
 // the first value that cannot be converted, every earlier line applied. Throws
 // std::runtime_error (file) or std::invalid_argument (conversion).
 // A file that is not a regular file or is larger than taillemaxtexte is refused unread.
+// A driver that does not load is no reason to stop: every line is applied (its slot in use
+// answers a fault at each tick), then one error with the code codepilotenoncharge names each
+// such file with the loader's reason.
 void chargeconfig(const std::string& chemin);
+inline constexpr const char* codepilotenoncharge = "config_pilotenoncharge";
 // The same over the bytes of a settings file already in memory.
 void appliqueconfig(std::string_view contenu);
 

@@ -1,5 +1,6 @@
 #include "upilotes.h"
 
+#include <cmath>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -106,7 +107,10 @@ void chargepilote(Tpilote& slot, const std::string& fichier) {
 }
 
 double lirex(const Tpilote& slot) {
-    if (!slot.utilise || slot.numvoie < 0 || !slot.fvaleur) return 0;
+    if (!slot.utilise) return 0;
+    // A device in use whose library did not load measures nothing: a fault, never 0.
+    if (!slot.hpilote) return NAN;
+    if (slot.numvoie < 0 || !slot.fvaleur) return 0;
     return slot.fvaleur(slot.numvoie);
 }
 double lirexP() {

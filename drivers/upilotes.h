@@ -33,7 +33,8 @@ void* cherchesymbole(void* handle, const char* nom);
 // Libraries are never unloaded.
 void chargepilote(Tpilote& slot, const std::string& fichier);
 
-// Raw value of a measuring device: 0 when not in use, without channel or without stdead.
+// Raw value of a measuring device: 0 when not in use, without channel or without stdead; NaN
+// (a fault) when in use while its library is not loaded.
 double lirex(const Tpilote& slot);
 double lirexP();
 double lirexA();

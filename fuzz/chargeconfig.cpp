@@ -4,6 +4,7 @@
 // are written and read back, and must give the same text again. The decimal separator is '.' for
 // inputs of even length and ',' for the others. The bytes go to the reader as they are, without
 // a file (the file itself is chargeconfig's lisfichier, tested on its own).
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "uconfig.h"
 #include "upilotes.h"
@@ -57,7 +58,14 @@ void allerretour(const std::uint8_t* octets, std::size_t taille, char separateur
     lis(std::string_view(reinterpret_cast<const char*>(octets), taille));
     const std::string ecrit = texteconfig();
     reinitialise(separateur);
-    appliqueconfig(ecrit); // what the program wrote must read back without an error
+    // What the program wrote must read back without an error, but the one that says, once every
+    // line is applied, that a driver file did not load (as the first reading said).
+    try {
+        appliqueconfig(ecrit);
+    } catch (const std::runtime_error& e) {
+        const auto* m = dynamic_cast<const Messagecode*>(&e);
+        if (!m || m->code() != codepilotenoncharge) std::abort();
+    }
     if (texteconfig() != ecrit) std::abort();
 }
 

@@ -273,6 +273,13 @@ constexpr auto defauts = std::to_array<Defaut>({
      "ni « # »"},
     {"reseau_perdus", "%1 message(s) perdu(s) : file d'attente pleine"},
     {"reseau_nonlivres", "%1 message(s) non remis au broker à la fin"},
+    // A device without a current value, and a driver that did not load
+    // %1 the driver's description of its state
+    {"pilote_nonnombre_cause", "Le pilote a répondu une valeur qui n'est pas un nombre : %1"},
+    // %1 the driver file
+    {"pilote_noncharge", "Pilote non chargé : « %1 » ; l'appareil ne mesure rien"},
+    // %1 each driver file of the settings file that did not load, with the loader's reason
+    {"config_pilotenoncharge", "Pilote non chargé, l'appareil ne mesure rien : %1"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -5,6 +5,9 @@
 #include "textes.h"
 #include "ulangue.h"
 
+#include <QPainter>
+#include <QStyle>
+
 #include <algorithm>
 
 Ligneprogression::Ligneprogression(QWidget* parent) : QLabel(parent) {
@@ -31,4 +34,28 @@ void Ligneprogression::montre(const Tableau& tableau, const QString& texte) {
         {tl("progression"), tl("progression_retard"), tl("apercufaute"), tl("progression_saut")},
         lignes, faute, separateurdecimal());
     setText(ui::qtexte(ligne));
+    infobulle();
+}
+
+QString Ligneprogression::montree() const {
+    const int largeur = contentsRect().width();
+    return fontMetrics().horizontalAdvance(text()) <= largeur
+               ? text()
+               : fontMetrics().elidedText(text(), Qt::ElideMiddle, largeur);
+}
+
+void Ligneprogression::infobulle() {
+    const QString t = montree() == text() ? QString() : text();
+    if (toolTip() != t) setToolTip(t);
+}
+
+void Ligneprogression::paintEvent(QPaintEvent*) {
+    QPainter peintre(this);
+    style()->drawItemText(&peintre, contentsRect(), static_cast<int>(alignment()), palette(),
+                          isEnabled(), montree(), foregroundRole());
+}
+
+void Ligneprogression::resizeEvent(QResizeEvent* evenement) {
+    QLabel::resizeEvent(evenement);
+    infobulle();
 }

@@ -1,5 +1,7 @@
 // The progress line of a run, below the chart of its measurement window (progression.h writes
-// it). Hidden in a window that runs no series.
+// it). Hidden in a window that runs no series. A line longer than the window is wide is drawn
+// elided in its middle, so that both the counts and the end of a fault's cause show, and the
+// whole line is its tooltip; text() is always the whole line.
 #pragma once
 
 #include "mesure.h"
@@ -26,8 +28,17 @@ public:
     void montre(const Tableau& tableau, const QString& faute);
 
     const Progression& progression() const { return suivi; }
+    // The line as drawn at the current width: text(), or text() elided in its middle.
+    QString montree() const;
+
+protected:
+    void paintEvent(QPaintEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
+    // The tooltip: the whole line when it is elided, none otherwise.
+    void infobulle();
+
     Progression suivi;
     std::string ligne, faute; // kept from tick to tick: their storage is reused
 };

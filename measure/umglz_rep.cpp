@@ -360,9 +360,10 @@ void TFrepere::TimerrepereTimer() {
 // Points go into the graphs at every tick; the chart, its axes, its legend and the progress
 // line follow at the redraws (cadencetrace.h).
 void TFrepere::ajoutepoints(const Mesure& m) {
-    if (m.avecP) CLSP->addData(m.t, m.vP);
-    if (m.avecA) CLSA->addData(m.t, m.vA);
-    if (m.avecS) CLSS->addData(m.t, m.vS);
+    // A device without a value this tick has no point (mesure.h), in the chart as in the table.
+    if (m.avecP && !std::isnan(m.vP)) CLSP->addData(m.t, m.vP);
+    if (m.avecA && !std::isnan(m.vA)) CLSA->addData(m.t, m.vA);
+    if (m.avecS && !std::isnan(m.vS)) CLSS->addData(m.t, m.vS);
     if (journalrepere) journalrepere->ajoute(m);
 }
 

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 std::chrono::milliseconds periodecourse(double intervalle) {
     if (!(intervalle > 0) || !(intervalle <= intervallemax))
@@ -26,51 +28,96 @@ std::size_t nbmaxde(int n) {
     return n < 0 ? 0 : static_cast<std::size_t>(n);
 }
 
+Course demarrecourse(Horloge::time_point maintenant, int nbmax) {
+    return Course{true, nbmaxde(nbmax), maintenant};
+}
+
 Course demarrecourse(Horloge::time_point maintenant) {
-    return Course{true, nbmaxde(nbmaxmesures), maintenant};
+    return demarrecourse(maintenant, nbmaxmesures);
+}
+
+Postes postesglobaux() {
+    return Postes{P, A, S, SAV};
+}
+
+namespace {
+
+// Whether `e` is the evaluator's fault of a raw value that is not a number.
+bool sansnombre(const std::exception& e) {
+    const auto* m = dynamic_cast<const Messagecode*>(&e);
+    return m && m->code() == "pilote_nonnombre";
+}
+
+// The transformed value of a device in use: NaN when its expression needs a raw value that is
+// not a number; any other fault is thrown.
+double transforme(const Tpilote& slot, const Mesure& m) {
+    try {
+        return calcule(substitue(slot.chfonction, m.xp, m.xa, m.xs));
+    } catch (const std::exception& e) {
+        if (sansnombre(e)) return NAN;
+        throw;
+    }
+}
+
+} // namespace
+
+std::optional<Mesure> mesure(const Postes& postes, const Course& course, std::size_t pointsP,
+                             Horloge::time_point maintenant) {
+    if (!course.enmesure || pointsP >= course.nbmax) return std::nullopt;
+    Mesure m;
+    m.xp = lirex(postes.p);
+    m.xa = lirex(postes.a);
+    m.xs = lirex(postes.s);
+    m.t = std::chrono::duration<double>(maintenant - course.tdebut).count();
+    m.avecP = postes.p.utilise;
+    m.avecA = postes.a.utilise;
+    m.avecS = postes.s.utilise;
+    // Every evaluation of the tick before any point is added: a fault leaves no partial row.
+    if (m.avecP) m.vP = transforme(postes.p, m);
+    if (m.avecA) m.vA = transforme(postes.a, m);
+    if (m.avecS) m.vS = transforme(postes.s, m);
+    return m;
 }
 
 std::optional<Mesure> mesure(const Course& course, std::size_t pointsP,
                              Horloge::time_point maintenant) {
-    if (!course.enmesure || pointsP >= course.nbmax) return std::nullopt;
-    Mesure m;
-    m.xp = lirexP();
-    m.xa = lirexA();
-    m.xs = lirexS();
-    m.t = std::chrono::duration<double>(maintenant - course.tdebut).count();
-    m.avecP = P.utilise;
-    m.avecA = A.utilise;
-    m.avecS = S.utilise;
-    // Every evaluation of the tick before any point is added: a fault leaves no partial row.
-    if (m.avecP) m.vP = calcule(substitue(P.chfonction, m.xp, m.xa, m.xs));
-    if (m.avecA) m.vA = calcule(substitue(A.chfonction, m.xp, m.xa, m.xs));
-    if (m.avecS) m.vS = calcule(substitue(S.chfonction, m.xp, m.xa, m.xs));
-    return m;
+    return mesure(postesglobaux(), course, pointsP, maintenant);
+}
+
+void entetesdecourse(const Postes& postes, Entetes& e) {
+    if (postes.p.utilise) {
+        e.nomvoieP = nomvoie(postes.p, postes.p.numvoie);
+        e.titrepilote = titrede(postes.p);
+        e.axegauche = e.nomvoieP + "||" + postes.p.chfonction;
+    }
+    if (postes.a.utilise) {
+        e.nomvoieA = nomvoie(postes.a, postes.a.numvoie);
+        e.axedroit = e.nomvoieA + "||" + postes.a.chfonction;
+    }
+    if (postes.s.utilise) e.nomvoieS = nomvoie(postes.s, postes.s.numvoie);
 }
 
 void entetesdecourse(Entetes& e) {
-    if (P.utilise) {
-        e.nomvoieP = nomvoie(P, P.numvoie);
-        e.titrepilote = titrede(P);
-        e.axegauche = e.nomvoieP + "||" + P.chfonction;
-    }
-    if (A.utilise) {
-        e.nomvoieA = nomvoie(A, A.numvoie);
-        e.axedroit = e.nomvoieA + "||" + A.chfonction;
-    }
-    if (S.utilise) e.nomvoieS = nomvoie(S, S.numvoie);
+    entetesdecourse(postesglobaux(), e);
 }
 
 void ajoutemesure(Tableau& tableau, const Mesure& m) {
-    if (m.avecP) tableau.clsp.ajoute(m.t, m.vP);
-    if (m.avecA) tableau.clsa.ajoute(m.t, m.vA);
-    if (m.avecS) tableau.clss.ajoute(m.t, m.vS);
+    if (m.avecP && !std::isnan(m.vP)) tableau.clsp.ajoute(m.t, m.vP);
+    if (m.avecA && !std::isnan(m.vA)) tableau.clsa.ajoute(m.t, m.vA);
+    if (m.avecS && !std::isnan(m.vS)) tableau.clss.ajoute(m.t, m.vS);
 }
 
 namespace {
+constexpr std::size_t largeurchamp = 10;
+
 void ajoutechamp(std::string& ligne, double valeur, int decimales) {
+    if (std::isnan(valeur)) {
+        ligne.append(largeurchamp, ' ');
+        ligne += ';';
+        return;
+    }
     const std::string texte = textefixe(valeur, decimales);
-    if (texte.size() < 10) ligne.append(10 - texte.size(), ' ');
+    if (texte.size() < largeurchamp) ligne.append(largeurchamp - texte.size(), ' ');
     ligne += texte;
     ligne += ';';
 }
@@ -86,19 +133,87 @@ std::string lignememo(const Mesure& m) {
     return ligne;
 }
 
-void ecritsav(double xp, double xa, double xs, double t) {
-    if (!SAV.utilise || !SAV.pecsav || SAV.numvoie < 0) return;
-    const double valeur = calcule(substitue(SAV.chfonction, xp, xa, xs, t));
-    ecritsortie(SAV, SAV.numvoie, valeur);
+void ecritsav(const Tpilote& sav, double xp, double xa, double xs, double t) {
+    if (!sav.utilise || !sav.pecsav || sav.numvoie < 0) return;
+    const double valeur = calcule(substitue(sav.chfonction, xp, xa, xs, t));
+    ecritsortie(sav, sav.numvoie, valeur);
 }
 
-bool tickmesure(const Course& course, Tableau& tableau, Horloge::time_point maintenant,
-                const std::string& journal, const std::function<void(const Mesure&)>& ajoutee) {
-    const std::optional<Mesure> m = mesure(course, tableau.clsp.taille(), maintenant);
+void ecritsav(double xp, double xa, double xs, double t) {
+    ecritsav(SAV, xp, xa, xs, t);
+}
+
+std::string etatvoie(const std::string& detail, const std::string& nom) {
+    static constexpr std::string_view separateur = " ; ";
+    std::vector<std::string_view> parties, siennes;
+    std::string_view reste = detail;
+    for (;;) {
+        const std::size_t p = reste.find(separateur);
+        parties.push_back(reste.substr(0, p));
+        if (p == std::string_view::npos) break;
+        reste.remove_prefix(p + separateur.size());
+    }
+    const auto sienne = [&](std::string_view partie) {
+        return !nom.empty() && partie.starts_with(nom) &&
+               (partie.substr(nom.size()).starts_with(" :") ||
+                partie.substr(nom.size()).starts_with(":"));
+    };
+    for (std::string_view partie : parties)
+        if (sienne(partie)) siennes.push_back(partie);
+    if (siennes.empty()) return detail;
+    for (std::string_view partie : parties)
+        if (!sienne(partie)) siennes.push_back(partie);
+    std::string t;
+    for (std::string_view partie : siennes) {
+        if (!t.empty()) t += separateur;
+        t += partie;
+    }
+    return t;
+}
+
+void fautesansvaleur(const Tpilote& slot) {
+    if (!slot.hpilote) {
+        const std::string fichier = slot.pilote.empty() ? std::string("?") : slot.pilote;
+        throw Erreurcodee<std::domain_error>("pilote_noncharge", {fichier},
+                                             "driver not loaded: " + fichier);
+    }
+    const std::string etat = etatvoie(detailde(slot), nomvoie(slot, slot.numvoie));
+    if (etat.empty())
+        throw Erreurcodee<std::domain_error>("pilote_nonnombre", {},
+                                             "The driver answered a value that is not a number");
+    throw Erreurcodee<std::domain_error>("pilote_nonnombre_cause", {etat},
+                                         "The driver answered a value that is not a number (" +
+                                             etat + ")");
+}
+
+bool tickmesure(const Postes& postes, const Course& course, Tableau& tableau,
+                Horloge::time_point maintenant, const std::string& journal,
+                const std::function<void(const Mesure&)>& ajoutee) {
+    const std::optional<Mesure> m = mesure(postes, course, tableau.clsp.taille(), maintenant);
     if (!m) return false;
     ajoutemesure(tableau, *m);
     if (ajoutee) ajoutee(*m);
     ajoutefichier(journal, lignememo(*m));
-    ecritsav(m->xp, m->xa, m->xs, m->t);
+    try {
+        ecritsav(postes.sav, m->xp, m->xa, m->xs, m->t);
+    } catch (const std::exception& e) {
+        // Not written in a tick whose expression needs the missing value: the fault below says
+        // why.
+        if (!sansnombre(e)) throw;
+    }
+    // A device without a value, once the rest of the tick is in; the cause is the first device
+    // in use whose raw value is not a number (a raw value no expression needs is no fault).
+    if ((m->avecP && std::isnan(m->vP)) || (m->avecA && std::isnan(m->vA)) ||
+        (m->avecS && std::isnan(m->vS))) {
+        const std::pair<const Tpilote*, double> bruts[] = {
+            {&postes.p, m->xp}, {&postes.a, m->xa}, {&postes.s, m->xs}};
+        for (const auto& [slot, brut] : bruts)
+            if (slot->utilise && !std::isfinite(brut)) fautesansvaleur(*slot);
+    }
     return true;
+}
+
+bool tickmesure(const Course& course, Tableau& tableau, Horloge::time_point maintenant,
+                const std::string& journal, const std::function<void(const Mesure&)>& ajoutee) {
+    return tickmesure(postesglobaux(), course, tableau, maintenant, journal, ajoutee);
 }

@@ -248,6 +248,81 @@ BENCHMARK(SigrokprobeLongestCallerCall)
     ->Unit(benchmark::kMillisecond);
 #endif
 
+#ifdef SIGROKPROBE_BANC
+// Freshness beside faults: the demo device (line 0) with a meter plugged in but silent (line 1,
+// its scans held 3 s each as a silent meter's scan waits for its answer) and a second demo device
+// that vanishes (line 2, its packets dropped from 3 s on). Over 12 s, the demo's sine channel is
+// read every 2 ms as a fast run would: the longest time its value stays unchanged while it sends
+// (goal: under twice its own update interval), the time from the vanishing device's last packet
+// to its first NaN (goal: under its freshness bound, 0.5 s at 10 samples/s), and the longest
+// value call on the caller's thread (goal: under 1 ms), with an empty peer call timed beside it.
+void SigrokprobeFreshnessBesideFaults(benchmark::State& state) {
+    const auto secondes = [] {
+        return std::chrono::duration<double>(Horloge::now().time_since_epoch()).count();
+    };
+    const double debut = secondes();
+    char quand[32];
+    const auto fin =
+        std::to_chars(quand, quand + sizeof quand, debut + 3, std::chars_format::fixed, 3);
+    setenv("ESSAI_DISPARU", ("1@" + std::string(quand, fin.ptr)).c_str(), 1);
+    setenv("ESSAI_LIGNES_MUETTES", "1", 1);
+    setenv("SIGROKPROBE_DEVICES", "demo;uni-t-ut61e:conn=1a86.e008;demo", 1);
+    const Copie copie(SIGROKPROBE_BANC);
+    const auto valeur = copie.cherche<pilote_lecture_t>("stdead");
+    const auto nom = copie.cherche<pilote_nom_t>("stdnead");
+    const auto arrivees = copie.cherche<int (*)(int, double*, int)>("essai_arrivees");
+    if (!valeur || !nom || !arrivees) return state.SkipWithError("sigrokprobe_banc.so not loaded");
+    for (auto _ : state) {
+        nom(0); // the first channel list, which may wait, before the timing
+        double inchange = 0, depuis = secondes(), premierenan = 0, pluslong = 0, pair_ = 0;
+        double precedente = NAN;
+        while (secondes() - debut < 12) {
+            const auto a = Horloge::now();
+            const double x = valeur(1);
+            const auto b = Horloge::now();
+            pair(0);
+            const auto c = Horloge::now();
+            const double y = valeur(6); // the vanishing device's sine
+            const double t = secondes();
+            pluslong = std::max(pluslong, std::chrono::duration<double, std::micro>(b - a).count());
+            pair_ = std::max(pair_, std::chrono::duration<double, std::micro>(c - b).count());
+            if (x != precedente) {
+                precedente = x;
+                depuis = t;
+            }
+            inchange = std::max(inchange, t - depuis);
+            if (std::isnan(y) && premierenan == 0 && t - debut > 3) premierenan = t;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::vector<double> vivant(100000), disparu(100000);
+        vivant.resize(
+            static_cast<std::size_t>(std::min(100000, arrivees(0, vivant.data(), 100000))));
+        disparu.resize(
+            static_cast<std::size_t>(std::min(100000, arrivees(1, disparu.data(), 100000))));
+        std::erase_if(vivant, [&](double v) { return v < debut; });
+        // The demo sends a packet per channel at each sample: arrivals within 10 ms are one.
+        std::vector<double> ecarts;
+        for (std::size_t i = 1; i < vivant.size(); ++i)
+            if (vivant[i] - vivant[i - 1] > 0.01) ecarts.push_back(vivant[i] - vivant[i - 1]);
+        std::sort(ecarts.begin(), ecarts.end());
+        const double intervalle = ecarts.empty() ? NAN : ecarts[ecarts.size() / 2];
+        state.counters["own_interval_ms"] = 1000 * intervalle;
+        state.counters["longest_arrival_gap_ms"] = ecarts.empty() ? NAN : 1000 * ecarts.back();
+        state.counters["longest_unchanged_ms"] = 1000 * inchange;
+        state.counters["first_nan_ms"] =
+            disparu.empty() || premierenan == 0 ? NAN : 1000 * (premierenan - disparu.back());
+        state.counters["longest_call_us"] = pluslong;
+        state.counters["peer_longest_us"] = pair_;
+    }
+    unsetenv("ESSAI_DISPARU");
+    unsetenv("ESSAI_LIGNES_MUETTES");
+}
+BENCHMARK(SigrokprobeFreshnessBesideFaults)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+#endif
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -77,6 +77,24 @@ void demarre(Base& e, void (*travail)()) {
     }
 }
 
+const char* nomvoie(int32_t voie) {
+    Base& e = etatlibrairie();
+    std::unique_lock<std::mutex> verrou(e.m);
+    if (!e.listedemandee) {
+        e.listedemandee = true;
+        e.attendvoies(verrou);
+    }
+    if (voie < 0 || static_cast<std::size_t>(voie) >= e.nombrevoies()) return repond(e, "");
+    return repond(e, e.nomdevoie(static_cast<std::size_t>(voie)));
+}
+
+double valeur(int32_t voie) {
+    // Without the lock: nothing the thread does delays a value call.
+    const Base& e = etatlibrairie();
+    if (e.enpanne || !e.disponible()) return NAN;
+    return e.valeurs.lit(voie);
+}
+
 } // namespace instrument
 
 extern "C" {

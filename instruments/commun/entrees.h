@@ -7,10 +7,12 @@
 
 namespace instrument {
 
-// The latest value of analog input `voie`, NaN when there is none.
+// The latest value of analog input `voie`, NaN when there is none or it is stale (Valeurs),
+// and the name of analog input `voie`, the empty text past the last one: defined once, in
+// entrees.cpp, over the library's state (etatlibrairie(), instrument.h).
 double valeur(int32_t voie);
-// The name of analog input `voie`, the empty text past the last one.
 const char* nomvoie(int32_t voie);
+// Each library's own.
 const char* titre();
 const char* detail();
 const char* calibration(const char* argument);

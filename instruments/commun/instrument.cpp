@@ -88,6 +88,15 @@ bool lignesconfiguration(const std::string& nom, std::vector<std::string>& ligne
     return false;
 }
 
+std::vector<std::string> decoupe(const std::string& s, char separateur) {
+    std::vector<std::string> parties;
+    std::size_t debut = 0;
+    for (std::size_t p; (p = s.find(separateur, debut)) != std::string::npos; debut = p + 1)
+        parties.push_back(s.substr(debut, p - debut));
+    parties.push_back(s.substr(debut));
+    return parties;
+}
+
 std::string nombre(long long n) {
     char t[24];
     const auto r = std::to_chars(t, t + sizeof t, n);
@@ -96,6 +105,31 @@ std::string nombre(long long n) {
 
 std::string textevaleur(double valeur) {
     return ::textevaleur(valeur);
+}
+
+std::string secondes(bool fr, Valeurs::Horloge::duration d) {
+    const double s = std::chrono::duration<double>(d).count();
+    char t[32];
+    const auto r = std::to_chars(t, t + sizeof t, s, std::chars_format::fixed, 1);
+    std::string texte(t, r.ptr);
+    if (fr)
+        for (char& c : texte)
+            if (c == '.') c = ',';
+    return texte;
+}
+
+std::string causevoie(bool fr, const std::string& nom, const Valeurs& valeurs, int32_t voie,
+                      Valeurs::Horloge::time_point maintenant, const std::string& faute) {
+    const auto age = valeurs.age(voie, maintenant);
+    const std::string avant = nom + (fr ? " : " : ": ");
+    if (age < Valeurs::Horloge::duration::zero())
+        return avant + tr(fr, "pas encore de valeur", "no value yet");
+    if (age > valeurs.borne(voie))
+        return avant + (fr ? "pas de valeur depuis " : "no value for ") + secondes(fr, age) + " s";
+    if (!faute.empty() && std::isnan(valeurs.lit(voie, maintenant)))
+        return avant + (fr ? "le capteur a répondu « " + faute + " »"
+                           : "the sensor answered \"" + faute + "\"");
+    return {};
 }
 
 int32_t voiede(double voie) {

@@ -5,8 +5,10 @@
 // visibility: nothing here is exported.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -32,6 +34,112 @@ inline const char* tr(bool fr, const char* francais, const char* anglais) {
     return fr ? francais : anglais;
 }
 
+// ---- Values and their freshness -----------------------------------------------------
+
+// The latest values of the analog inputs (the first `max`), which value calls read without any
+// lock: a library's thread holding its lock, even for long (preempted on a busy machine), never
+// delays them. Each input holds its value, when it came, and its freshness bound; a pair read
+// while the thread writes may mix two successive readings of that input, never another input's.
+//
+// Freshness. A value older than its input's bound is answered as NaN, never as the last number.
+// The bound follows the input's own cadence: three times the median of its last intervals
+// between values, at least `bornemin`, at most `bornemax`; until three intervals are known it
+// is `bornemax`. So a board that prints every 2 s stays live, and a fast one that stops is NaN
+// within a fraction of a second. `efface` (a port closed or reopened, a device gone) drops the
+// value at once; the cadence stays, but the first interval after it is not counted.
+//
+// Only the library's thread writes (publie, efface); any thread reads.
+class Valeurs {
+public:
+    static constexpr int max = 256;
+    using Horloge = std::chrono::steady_clock;
+    static constexpr Horloge::duration bornemin = std::chrono::milliseconds(500);
+    static constexpr Horloge::duration bornemax = std::chrono::seconds(5);
+    static constexpr int intervalles = 9; // the intervals the median is taken over
+
+    // A new value of input `voie` (NaN for a fault the device reported), at `quand`.
+    void publie(std::size_t voie, double valeur, Horloge::time_point quand) {
+        if (voie >= cases.size()) return;
+        Case& c = cases[voie];
+        const Horloge::rep t = quand.time_since_epoch().count();
+        if (c.precedent != 0 && t > c.precedent) {
+            c.ecarts[static_cast<std::size_t>(c.n % intervalles)] = t - c.precedent;
+            ++c.n;
+            if (c.n >= 3) c.borne.store(bornede(c), std::memory_order_relaxed);
+        }
+        c.precedent = t;
+        c.valeur.store(valeur, std::memory_order_relaxed);
+        c.quand.store(t, std::memory_order_release);
+    }
+    // Input `voie` has no value until the next one.
+    void efface(std::size_t voie) {
+        if (voie >= cases.size()) return;
+        cases[voie].quand.store(0, std::memory_order_release);
+        cases[voie].precedent = 0;
+    }
+    // Every input has no value until its next one.
+    void effacetout() {
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            efface(i);
+    }
+    // The latest value of `voie`; NaN when it has none or it is older than its bound.
+    double lit(int32_t voie) const { return lit(voie, Horloge::now()); }
+    double lit(int32_t voie, Horloge::time_point maintenant) const {
+        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size()) return NAN;
+        const Case& c = cases[static_cast<std::size_t>(voie)];
+        const auto quand = c.quand.load(std::memory_order_acquire);
+        if (quand == 0) return NAN;
+        const double valeur = c.valeur.load(std::memory_order_relaxed);
+        if (maintenant.time_since_epoch().count() - quand > c.borne.load(std::memory_order_relaxed))
+            return NAN;
+        return valeur;
+    }
+    // The age of the value of `voie` at `maintenant`; negative when it has none.
+    Horloge::duration age(int32_t voie, Horloge::time_point maintenant) const {
+        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size())
+            return Horloge::duration(-1);
+        const auto quand =
+            cases[static_cast<std::size_t>(voie)].quand.load(std::memory_order_acquire);
+        if (quand == 0) return Horloge::duration(-1);
+        return Horloge::duration(maintenant.time_since_epoch().count() - quand);
+    }
+    // The freshness bound of `voie`.
+    Horloge::duration borne(int32_t voie) const {
+        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size()) return bornemax;
+        return Horloge::duration(
+            cases[static_cast<std::size_t>(voie)].borne.load(std::memory_order_relaxed));
+    }
+
+private:
+    struct Case {
+        std::atomic<double> valeur{NAN};
+        std::atomic<Horloge::rep> quand{0};
+        std::atomic<Horloge::rep> borne{bornemax.count()};
+        // The writer's own: the last intervals and the time of the last value.
+        std::array<Horloge::rep, intervalles> ecarts{};
+        long long n = 0;
+        Horloge::rep precedent = 0;
+    };
+    static Horloge::rep bornede(const Case& c) {
+        const std::size_t k = static_cast<std::size_t>(std::min<long long>(c.n, intervalles));
+        std::array<Horloge::rep, intervalles> e = c.ecarts;
+        std::nth_element(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(k / 2),
+                         e.begin() + static_cast<std::ptrdiff_t>(k));
+        const Horloge::rep b = 3 * e[k / 2];
+        return std::clamp(b, bornemin.count(), bornemax.count());
+    }
+    std::array<Case, max> cases;
+};
+
+// Why input `voie` answers NaN now, in the texts' language ("temp : pas de valeur depuis 2,1 s",
+// "temp: no value yet"), or the empty text when it answers a value. `faute` is the fault its
+// device reported with its last value, if any ("nan": "the sensor answered "nan"").
+std::string causevoie(bool fr, const std::string& nom, const Valeurs& valeurs, int32_t voie,
+                      Valeurs::Horloge::time_point maintenant, const std::string& faute = {});
+
+// A duration in seconds with one decimal, in the texts' language ("2,1" or "2.1").
+std::string secondes(bool fr, Valeurs::Horloge::duration d);
+
 // ---- The library's state and thread ------------------------------------------------------
 
 // The part of a library's state that every library has. A library derives its own state from
@@ -52,7 +160,22 @@ struct Base {
     std::string panne;                                // why, when it could be written
     std::chrono::steady_clock::time_point essaifil{}; // the last attempt to start it
     std::string tampon; // every text answer, valid until the next call
+
+    // The analog inputs, for the shared entry points (nomvoie, valeur: entrees.h).
+    Valeurs valeurs;            // their latest values, read without a lock
+    bool listedemandee = false; // the first channel list was asked (it alone may wait)
+    // Waits (bounded) for the first channels after loading; the lock is held.
+    virtual void attendvoies(std::unique_lock<std::mutex>& verrou) = 0;
+    // The inputs named so far, and the name of input `voie`; the lock is held.
+    virtual std::size_t nombrevoies() const = 0;
+    virtual const std::string& nomdevoie(std::size_t voie) const = 0;
+    // Whether values may be answered now (a closed port answers none); without the lock.
+    virtual bool disponible() const { return true; }
 };
+
+// The state of the library this is linked into, made and its thread started on the first call:
+// each library defines it (its lancefil).
+Base& etatlibrairie();
 
 // The one lock that guards making a library's state.
 std::mutex& demarrage();
@@ -92,43 +215,6 @@ template <class E> void arretefil(std::atomic<E*>& etat) {
     etat.store(nullptr);
     delete e;
 }
-
-// The latest values of the analog inputs (the first `max`), which value calls read without any
-// lock: a library's thread holding its lock, even for long (preempted on a busy machine), never
-// delays them. Each input holds its value and when it came; a pair read while the thread writes
-// may mix two successive readings of that input, never another input's.
-class Valeurs {
-public:
-    static constexpr int max = 256;
-    using Horloge = std::chrono::steady_clock;
-
-    // A new value of input `voie`, at `quand`.
-    void publie(std::size_t voie, double valeur, Horloge::time_point quand) {
-        if (voie >= cases.size()) return;
-        cases[voie].valeur.store(valeur, std::memory_order_relaxed);
-        cases[voie].quand.store(quand.time_since_epoch().count(), std::memory_order_release);
-    }
-    // Input `voie` has no value until the next one.
-    void efface(std::size_t voie) {
-        if (voie < cases.size()) cases[voie].quand.store(0, std::memory_order_release);
-    }
-    // The latest value of `voie`; NaN when it has none or it is older than `silence`.
-    double lit(int32_t voie, Horloge::duration silence) const {
-        if (voie < 0 || static_cast<std::size_t>(voie) >= cases.size()) return NAN;
-        const auto quand = cases[voie].quand.load(std::memory_order_acquire);
-        if (quand == 0) return NAN;
-        const double valeur = cases[voie].valeur.load(std::memory_order_relaxed);
-        if (Horloge::now().time_since_epoch().count() - quand > silence.count()) return NAN;
-        return valeur;
-    }
-
-private:
-    struct Case {
-        std::atomic<double> valeur{NAN};
-        std::atomic<Horloge::rep> quand{0};
-    };
-    std::array<Case, max> cases;
-};
 
 // ---- Answers -----------------------------------------------------------------------------
 
@@ -183,6 +269,16 @@ std::string nettoie(std::string_view s);
 bool lignesconfiguration(const std::string& nom, std::vector<std::string>& lignes);
 
 // ---- Numbers -----------------------------------------------------------------------------
+
+// The parts of `s` between the separators (one part when there is none).
+std::vector<std::string> decoupe(const std::string& s, char separateur);
+
+// The whole of `texte` read as a number of type T (std::from_chars: no locale, no blank).
+template <class T> bool lisnombre(const std::string& texte, T& valeur) {
+    const char* fin = texte.data() + texte.size();
+    const auto r = std::from_chars(texte.data(), fin, valeur);
+    return r.ec == std::errc() && r.ptr == fin;
+}
 
 // An integer as text.
 std::string nombre(long long n);

@@ -20,6 +20,39 @@ bool lisnombre(std::string_view t, double& valeur) {
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(valeur);
 }
 
+// "nan", "inf" or "infinity" in any case, with a sign or not.
+bool nonfini(std::string_view t) {
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) t.remove_prefix(1);
+    std::string m;
+    for (char c : t)
+        m += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return m == "nan" || m == "inf" || m == "infinity";
+}
+
+// Whether `t` is text: UTF-8 without control bytes (a tab aside). Noise on a line is not.
+bool texte(std::string_view t) {
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        std::size_t suite = 0;
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t') || c == 0x7F) return false;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            suite = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            suite = 2;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            suite = 3;
+        } else {
+            return false;
+        }
+        if (i + suite >= t.size()) return false;
+        for (std::size_t k = 1; k <= suite; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) & 0xC0) != 0x80) return false;
+        i += suite + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs) {
@@ -32,8 +65,10 @@ bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs) {
         champs.clear();
         return false;
     };
-    std::string etiquette; // a label standing alone, waiting for its number
+    if (!texte(ligne)) return echec(); // noise
+    std::string etiquette;             // a label standing alone, waiting for its number
     std::string nombre;
+    int nombres = 0, illisibles = 0; // fields that are numbers or "nan"/"inf", other text
     for (std::size_t debut = 0;;) {
         std::size_t fin = debut;
         while (fin < ligne.size() && !separe(ligne[fin]))
@@ -69,7 +104,21 @@ bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs) {
             if (virgulesdecimales)
                 for (char& x : nombre)
                     if (x == ',') x = '.';
-            if (!lisnombre(nombre, c.valeur)) return echec();
+            if (lisnombre(nombre, c.valeur)) {
+                ++nombres;
+            } else {
+                if (nonfini(champ))
+                    ++nombres;
+                else
+                    ++illisibles;
+                c.valeur = NAN;
+                std::string_view t = champ.substr(0, champfautemax);
+                // Not cut within a character.
+                while (t.size() < champ.size() && !t.empty() &&
+                       (static_cast<unsigned char>(champ[t.size()]) & 0xC0) == 0x80)
+                    t.remove_suffix(1);
+                c.faute.assign(t);
+            }
             champs.push_back(std::move(c));
         }
         if (rien) {
@@ -82,13 +131,18 @@ bool decoupeligne(std::string_view ligne, std::vector<Champ>& champs) {
         debut = fin + 1;
     }
     if (!etiquette.empty()) return echec();
+    // No reading, or a line of words with a number among them: no line of readings.
+    if (nombres == 0 || illisibles >= nombres) return echec();
     while (!champs.empty() && champs.back().vide)
         champs.pop_back();
     return !champs.empty();
 }
 
-void applique(std::vector<Voie>& voies, const std::vector<Champ>& champs,
+bool applique(std::vector<Voie>& voies, const std::vector<Champ>& champs,
               std::chrono::steady_clock::time_point quand) {
+    // An unlabelled field never writes into a labelled channel: the whole line is refused.
+    for (std::size_t i = 0; i < champs.size() && i < voies.size(); ++i)
+        if (champs[i].etiquette.empty() && !voies[i].etiquette.empty()) return false;
     for (std::size_t i = 0; i < champs.size(); ++i) {
         const Champ& c = champs[i];
         std::size_t n = voies.size();
@@ -109,8 +163,10 @@ void applique(std::vector<Voie>& voies, const std::vector<Champ>& champs,
         }
         if (c.vide) continue;
         voies[n].valeur = c.valeur;
+        voies[n].faute = c.faute;
         voies[n].quand = quand;
     }
+    return true;
 }
 
 } // namespace serie

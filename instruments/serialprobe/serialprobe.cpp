@@ -9,7 +9,9 @@
  *
  * A thread of the library does all the port's input and output; it is started by the first
  * call and joined when the library is unloaded. The entry points never wait for the port: a
- * value answers the latest reading (NaN until the first, and once its input is silent for 5 s),
+ * value answers the latest reading while it is fresh (instrument.h: NaN until the first, once
+ * it is older than its input's bound from its own cadence, and from the closing of the port
+ * until the first reading after it reopens; a field "nan" answers NaN with its cause),
  * an output is handed to the thread (the last value set for each output wins) and returns at
  * once. Only the first channel list after loading waits, up to 2 s, for a first line, and the
  * calibration (which reopens the port) waits for the port as the header allows.
@@ -46,7 +48,7 @@ using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto attentevoies = 2s; // the first channel list waits this long for a first line
-constexpr auto silence = 5s;      // an input silent this long answers NaN
+constexpr auto silence = 5s;      // a port silent this long says so in the detail
 constexpr auto reessai = 2s;      // a port that cannot be opened is tried again this often
 constexpr int nombresa = 4, nombresb = 8;
 
@@ -73,13 +75,22 @@ struct Etat : instrument::Base {
         }
     }
 
-    int reveil[2] = {-1, -1};   // a pipe that wakes the thread from poll
-    bool reouvre = false;       // calibration asked to reopen the port
-    bool listedemandee = false; // the first channel list was asked (it alone may wait)
-    int ouvertures = 0;         // attempts to open the port so far
-    long lignes = 0;            // lines of numbers read so far
-    long rejetees = 0;          // lines that were not lines of numbers (too long, noise...)
-    long sortiesratees = 0;     // output lines the port refused
+    // The first channel list after loading waits for a first line of numbers.
+    void attendvoies(std::unique_lock<std::mutex>& verrou) override {
+        cv.wait_until(verrou, debut + attentevoies, [&] {
+            return lignes > 0 || (ouvertures > 0 && !ouvert) || enpanne || arret;
+        });
+    }
+    std::size_t nombrevoies() const override { return voies.size(); }
+    const std::string& nomdevoie(std::size_t voie) const override { return voies[voie].nom; }
+    bool disponible() const override { return ouvert; }
+
+    int reveil[2] = {-1, -1}; // a pipe that wakes the thread from poll
+    bool reouvre = false;     // calibration asked to reopen the port
+    int ouvertures = 0;       // attempts to open the port so far
+    long lignes = 0;          // lines of numbers read so far
+    long rejetees = 0;        // lines that were not lines of numbers (too long, noise...)
+    long sortiesratees = 0;   // output lines the port refused
     Horloge::time_point debut = Horloge::now();
     Horloge::time_point ouverture{}; // when the port last opened
     Horloge::time_point derniere{};  // when the last line of numbers came
@@ -89,7 +100,6 @@ struct Etat : instrument::Base {
     Cause cause = Cause::aucune;
     std::string raison; // the system's text, for Cause::autre
     std::vector<serie::Voie> voies;
-    instrument::Valeurs valeurs; // the inputs' latest values, for value calls
     // The outputs, set and read back without the lock; bit n of `nouvelles` for SAn, 4 + n for
     // SBn, when set since it was last written.
     std::atomic<double> sa[nombresa] = {};
@@ -104,6 +114,14 @@ void travail();
 Etat& lance() {
     return instrument::lancefil(etat, travail);
 }
+
+} // namespace
+
+instrument::Base& instrument::etatlibrairie() {
+    return lance();
+}
+
+namespace {
 
 __attribute__((destructor)) void arrete() {
     instrument::arretefil(etat);
@@ -253,6 +271,8 @@ void lit(Etat& e, int& fd) {
     const auto fermeport = [&](Cause cause, const std::string& raison, bool attend) {
         std::unique_lock<std::mutex> verrou(e.m);
         e.ouvert = false;
+        // Nothing from before a close is answered after it, a reopen included.
+        e.valeurs.effacetout();
         e.cause = cause;
         e.raison = raison;
         e.cv.notify_all();
@@ -283,6 +303,7 @@ void lit(Etat& e, int& fd) {
             decoupeur.reprend();
             sortant.clear();
             std::unique_lock<std::mutex> verrou(e.m);
+            e.valeurs.effacetout();
             e.port = port;
             e.baud = baud;
             e.cause = cause;
@@ -341,8 +362,7 @@ void lit(Etat& e, int& fd) {
                              // A blank line is no reading, and no fault either.
                              if (!lue && ligne.find_first_not_of(" \t\r") == ligne.npos) return;
                              std::lock_guard<std::mutex> verrou(e.m);
-                             if (lue) {
-                                 serie::applique(e.voies, champs, maintenant);
+                             if (lue && serie::applique(e.voies, champs, maintenant)) {
                                  for (std::size_t i = 0; i < e.voies.size(); ++i)
                                      if (e.voies[i].quand == maintenant)
                                          e.valeurs.publie(i, e.voies[i].valeur, maintenant);
@@ -360,13 +380,6 @@ void lit(Etat& e, int& fd) {
         }
     }
     fermeport(Cause::aucune, {}, false);
-}
-
-// Waits (bounded) for the first line of numbers after loading; the caller holds the lock.
-void attendvoies(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentevoies, [&] {
-        return e.lignes > 0 || (e.ouvertures > 0 && !e.ouvert) || e.enpanne || e.arret;
-    });
 }
 
 std::string nomsortie(const char* prefixe, int32_t voie, int n) {
@@ -436,24 +449,6 @@ std::string etatport(const Etat& e) {
 
 namespace instrument {
 
-const char* nomvoie(int32_t voie) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    if (!e.listedemandee) {
-        e.listedemandee = true;
-        attendvoies(e, verrou);
-    }
-    if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return repond(e, "");
-    return repond(e, e.voies[voie].nom);
-}
-
-double valeur(int32_t voie) {
-    // Without the lock: nothing the thread does delays a value call.
-    const Etat& e = lance();
-    if (e.enpanne || !e.ouvert) return NAN;
-    return e.valeurs.lit(voie, silence);
-}
-
 const char* titre() {
     Etat& e = lance();
     std::lock_guard<std::mutex> verrou(e.m);
@@ -468,6 +463,16 @@ const char* detail() {
     if (e.ouvertures == 0)
         e.cv.wait_for(verrou, 100ms, [&] { return e.ouvertures > 0 || e.enpanne || e.arret; });
     std::vector<std::string> parties{etatport(e)};
+    // While the port is open, why each channel without a value has none.
+    if (e.ouvert) {
+        const auto maintenant = Horloge::now();
+        for (std::size_t i = 0; i < e.voies.size(); ++i)
+            if (std::string c =
+                    instrument::causevoie(e.fr, e.voies[i].nom, e.valeurs, static_cast<int32_t>(i),
+                                          maintenant, e.voies[i].faute);
+                !c.empty())
+                parties.push_back(std::move(c));
+    }
     parties.push_back(e.fr ? nombre(e.lignes) + " lignes lues, " + nombre(e.rejetees) + " rejetées"
                            : nombre(e.lignes) + " lines read, " + nombre(e.rejetees) + " rejected");
     if (e.sortiesratees)

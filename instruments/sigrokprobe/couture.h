@@ -11,8 +11,15 @@ namespace sigrokprobe {
 extern std::chrono::milliseconds reessai;
 
 // Called on the library's thread for every analog packet received, with the rank of its device
-// in the order of the configuration (0 for the first device found); null in the shipped library.
-extern void (*temoin)(int appareil);
+// (0 for the first device found); a packet it answers false for is dropped, as if the device had
+// fallen silent. Null in the shipped library.
+extern bool (*temoin)(int appareil);
+
+// Called on a scan's own thread just before libsigrok scans the line of rank `ligne`, as long as
+// that scan takes (a test build holds it there as a silent serial meter's scan waits for its
+// answer); when it answers false the scan finds nothing (a device not switched on yet). Null in
+// the shipped library.
+extern bool (*pendantbalayage)(int ligne);
 
 // Called on the library's thread for every scan of a device line, with the line's rank in the
 // configuration; null in the shipped library.

@@ -6,19 +6,23 @@
  * environment variable SIGROKPROBE_DEVICES or one a line in sigrokprobe.conf (the working folder
  * first, then $XDG_CONFIG_HOME/tavrilog/). Without any, libsigrok's demo device is opened.
  *
- * One thread of the library does everything libsigrok needs: it initialises the library, scans,
- * and runs one acquisition session per device, all in a GLib main context of its own (the
- * program's main thread may own the default one). One session per device, because libsigrok
- * keys a session's event sources by file descriptor and every timer source uses the same one:
- * two devices that poll by timer (two demo devices, two USB multimeters) cannot share a session.
- * Each device is on its own: one that is absent is looked for again, one that falls silent or
- * stops is closed and opened again, and neither stops or restarts the others.
+ * One thread of the library does what libsigrok needs but scans: it initialises the library and
+ * runs one acquisition session per device, all in a GLib main context of its own (the program's
+ * main thread may own the default one). One session per device, because libsigrok keys a
+ * session's event sources by file descriptor and every timer source uses the same one: two
+ * devices that poll by timer (two demo devices, two USB multimeters) cannot share a session.
+ * Scans run on threads of their own (a silent serial meter's scan waits seconds for an answer),
+ * so that they never hold up the samples of the devices already running; the library's thread
+ * takes what they found. Each device is on its own: one that is absent is looked for again, one
+ * that falls silent or stops is closed and opened again, and neither stops or restarts the others.
  *
- * The entry points never wait for a device: a value answers the latest sample (NaN until the
- * first, and once its device is silent for 5 s). Only the first channel list after loading waits,
- * up to 4 s, for the first scan and the first samples; calibration, which scans again, waits for
- * the scan. The thread is started by the first call and joined when the library is unloaded: no
- * thread and no libsigrok context outlive it.
+ * The entry points never wait for a device: a value answers the latest sample while it is fresh
+ * (instrument.h: NaN until the first, once it is older than its channel's bound from its own
+ * cadence, and at once when its device stops or closes). Only the first channel list after
+ * loading waits, up to 4 s, for the first scans and the first samples (past that it names what
+ * was found by then); calibration, which scans again, waits for the scan. The thread is started
+ * by the first call and joined (with the scans' threads) when the library is unloaded: no thread
+ * and no libsigrok context outlive it.
  */
 #include "couture.h"
 #include "entrees.h"
@@ -46,7 +50,8 @@
 
 namespace sigrokprobe {
 std::chrono::milliseconds reessai{5000};
-void (*temoin)(int appareil) = nullptr;
+bool (*temoin)(int appareil) = nullptr;
+bool (*pendantbalayage)(int ligne) = nullptr;
 void (*temoinbalayage)(int ligne) = nullptr;
 } // namespace sigrokprobe
 
@@ -62,7 +67,8 @@ using Horloge = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr auto attentebalayage = 4s;  // the first channel list waits this long at most
-constexpr auto silence = 5s;          // a channel silent this long answers NaN
+constexpr auto silence = 5s;          // a device silent this long is closed and opened again
+constexpr auto attenteordre = 1s;     // a full scan takes its lines in order this long at most
 constexpr uint64_t cadence = 10;      // samples per second where the device takes a rate
 constexpr std::size_t lignemax = 120; // a device line as the texts show it, at most
 
@@ -76,7 +82,8 @@ struct Voie {
     std::string cle; // device line, its rank among equal lines, device rank and channel name:
                      // keeps its number on rescans
     std::string nom;
-    bool present = false; // its device was found at the last scan
+    bool present = false;  // its device was found at the last scan
+    bool enmarche = false; // its device's session runs
 };
 
 struct Etat : instrument::Base {
@@ -86,14 +93,21 @@ struct Etat : instrument::Base {
         cv.notify_all();
     }
 
+    // The first channel list after loading waits for the first scans and samples, bounded:
+    // past the bound it names what was found by then.
+    void attendvoies(std::unique_lock<std::mutex>& verrou) override {
+        cv.wait_until(verrou, debut + attentebalayage,
+                      [&] { return (balayages > 0 && prets) || enpanne || arret; });
+    }
+    std::size_t nombrevoies() const override { return voies.size(); }
+    const std::string& nomdevoie(std::size_t voie) const override { return voies[voie].nom; }
+
     GMainContext* contexte = nullptr; // the thread's, while it runs
     bool rescan = false;              // calibration asked for a new scan
-    int balayages = 0;                // scans completed
-    bool prets = false;               // every device of the first scan has delivered, or failed
-    bool listedemandee = false;       // the first channel list was asked (it alone may wait)
+    int balayages = 0;                // full scans completed (every line scanned)
+    bool prets = false;               // every line scanned once, every device delivered or failed
     Horloge::time_point debut = Horloge::now();
     std::vector<Voie> voies;
-    instrument::Valeurs valeurs; // the channels' latest values, for value calls
     int nappareils = 0;
     std::vector<std::string> detail; // the parts of the detail
 };
@@ -107,6 +121,14 @@ void travail();
 Etat& lance() {
     return instrument::lancefil(etat, travail);
 }
+
+} // namespace
+
+instrument::Base& instrument::etatlibrairie() {
+    return lance();
+}
+
+namespace {
 
 __attribute__((destructor)) void arrete() {
     instrument::arretefil(etat);
@@ -134,21 +156,6 @@ std::vector<std::string> lignesappareils() {
     return appareils;
 }
 
-std::vector<std::string> decoupe(const std::string& s, char separateur) {
-    std::vector<std::string> parties;
-    std::size_t debut = 0;
-    for (std::size_t p; (p = s.find(separateur, debut)) != std::string::npos; debut = p + 1)
-        parties.push_back(s.substr(debut, p - debut));
-    parties.push_back(s.substr(debut));
-    return parties;
-}
-
-template <class T> bool lisnombre(const std::string& texte, T& valeur) {
-    const char* fin = texte.data() + texte.size();
-    const auto r = std::from_chars(texte.data(), fin, valeur);
-    return r.ec == std::errc() && r.ptr == fin;
-}
-
 // A KEY=VALUE setting as libsigrok wants it; null (with the reason in `erreur`) when the key is
 // unknown or the value does not fit its type. The variant is owned by the caller.
 GVariant* reglage(bool fr, const std::string& cle, const std::string& valeur, uint32_t& clesr,
@@ -170,17 +177,17 @@ GVariant* reglage(bool fr, const std::string& cle, const std::string& valeur, ui
         break;
     case SR_T_UINT64: {
         uint64_t n;
-        if (lisnombre(valeur, n)) v = g_variant_new_uint64(n);
+        if (instrument::lisnombre(valeur, n)) v = g_variant_new_uint64(n);
         break;
     }
     case SR_T_INT32: {
         int32_t n;
-        if (lisnombre(valeur, n)) v = g_variant_new_int32(n);
+        if (instrument::lisnombre(valeur, n)) v = g_variant_new_int32(n);
         break;
     }
     case SR_T_FLOAT: {
         double x;
-        if (lisnombre(valeur, x)) v = g_variant_new_double(x);
+        if (instrument::lisnombre(valeur, x)) v = g_variant_new_double(x);
         break;
     }
     default:
@@ -204,6 +211,7 @@ enum class Marche { ferme, enmarche, enarret };
 struct Appareil {
     std::size_t ligne = 0; // its device line
     int rang = 0;          // its rank in what the line's scan found
+    std::string modele;    // its model's name, as its channels are named
     int numero = 0;        // its rank among the devices, in the order of the configuration
     sr_dev_inst* sdi = nullptr;
     std::vector<std::pair<uint32_t, GVariant*>> reglages; // set after opening
@@ -227,10 +235,28 @@ struct Appareil {
 // A device line and what its scan found.
 struct Ligne {
     std::string texte;
-    int occurrence = 0;     // equal lines before it
-    std::string erreur;     // why nothing was found; empty when something was
-    bool reessayer = false; // nothing found for a reason that may pass (nothing plugged in)
+    std::string pilote;      // its driver's name, the line's first part
+    int occurrence = 0;      // equal lines before it
+    std::string erreur;      // why nothing was found; empty when something was
+    bool reessayer = false;  // nothing found for a reason that may pass (nothing plugged in)
+    bool enbalayage = false; // a scan of it is in flight
+    bool balayee = false;    // scanned once since the last full scan
     Horloge::time_point essai{};
+};
+
+// A scan in flight on a thread of its own: libsigrok's scan of a serial device waits for an
+// answer (seconds for a silent meter), and the library's thread, which delivers every device's
+// samples, must never wait for it. The thread calls sr_driver_scan only; scans of one driver
+// follow one another (a driver keeps its devices in one list), those of two drivers do not wait.
+struct Balayage {
+    std::size_t ligne = 0;
+    sr_dev_driver* pilote = nullptr;
+    GSList* options = nullptr; // sr_config*, freed when it ends
+    Appareil modele;           // the settings each device takes once opened
+    std::string connexion;
+    GSList* trouves = nullptr; // what the scan found
+    std::atomic<bool> fini{false};
+    std::thread fil;
 };
 
 struct Travail {
@@ -240,8 +266,11 @@ struct Travail {
     std::set<sr_dev_driver*> initialises;
     std::set<sr_dev_driver*> utilises; // drivers whose devices the next full scan clears
     std::vector<Ligne> lignes;
-    std::list<Appareil> appareils;      // stable addresses: each session's callbacks hold one
-    std::map<std::string, int> modeles; // devices per model name so far
+    std::list<Appareil> appareils; // stable addresses: each session's callbacks hold one
+    std::list<std::unique_ptr<Balayage>> encours;                         // scans in flight
+    std::map<sr_dev_driver*, std::unique_ptr<std::mutex>> verrouspilotes; // one scan at a time
+    bool balayagecomplet = false; // a full scan waits for its lines' first scans
+    Horloge::time_point debutbalayage{};
 };
 
 sr_dev_driver* pilotenomme(Travail& t, const std::string& nom) {
@@ -282,81 +311,154 @@ std::string portimpossible(bool fr, const std::string& conn) {
     return {};
 }
 
-// Scans one device line; answers what it found (owned by the driver), with the settings each
-// device takes once opened, or nothing with the reason in `l.erreur`.
-GSList* scanne(Travail& t, Ligne& l, Appareil& modele) {
+// Prepares the scan of a device line on the library's thread: its driver (started once), the
+// scan options, and the settings each device takes once opened. Answers false, with the reason
+// in `l.erreur`, when there is nothing to scan.
+bool preparescan(Travail& t, Ligne& l, Balayage& b) {
     const bool fr = t.fr;
-    const std::vector<std::string> parties = decoupe(l.texte, ':');
+    const std::vector<std::string> parties = instrument::decoupe(l.texte, ':');
     if (sigrokprobe::temoinbalayage)
         sigrokprobe::temoinbalayage(static_cast<int>(&l - t.lignes.data()));
-    l.erreur.clear();
-    l.reessayer = false;
+    // The reason of the last scan stays in the description until this one ends.
+    std::string erreur;
     sr_dev_driver* pilote = pilotenomme(t, parties[0]);
     if (!pilote)
-        l.erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
-                      : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
+        erreur = fr ? "pilote « " + cite(parties[0]) + " » inconnu de libsigrok"
+                    : "driver \"" + cite(parties[0]) + "\" unknown to libsigrok";
     if (pilote && !t.initialises.count(pilote)) {
         if (sr_driver_init(t.sr, pilote) == SR_OK)
             t.initialises.insert(pilote);
         else
-            l.erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
-                          : "the driver \"" + cite(parties[0]) + "\" does not start";
+            erreur = fr ? "le pilote « " + cite(parties[0]) + " » ne démarre pas"
+                        : "the driver \"" + cite(parties[0]) + "\" does not start";
     }
-    GSList* options = nullptr;
-    std::string connexion;
-    if (l.erreur.empty()) {
+    b.pilote = pilote;
+    if (erreur.empty()) {
         GArray* cles = sr_driver_scan_options_list(pilote);
-        for (std::size_t i = 1; i < parties.size() && l.erreur.empty(); ++i) {
+        for (std::size_t i = 1; i < parties.size() && erreur.empty(); ++i) {
             const std::size_t egal = parties[i].find('=');
             const std::string cle = parties[i].substr(0, egal);
             const std::string valeur = egal == std::string::npos ? "" : parties[i].substr(egal + 1);
             uint32_t clesr = 0;
-            GVariant* v = reglage(fr, cle, valeur, clesr, l.erreur);
+            GVariant* v = reglage(fr, cle, valeur, clesr, erreur);
             if (!v) break;
             bool debalayage = false;
             for (guint k = 0; cles && k < cles->len; ++k)
                 debalayage |= g_array_index(cles, uint32_t, k) == clesr;
-            if (clesr == SR_CONF_CONN) connexion = valeur;
+            if (clesr == SR_CONF_CONN) b.connexion = valeur;
             if (debalayage) {
                 auto* c = g_new0(sr_config, 1);
                 c->key = clesr;
                 c->data = v;
-                options = g_slist_append(options, c);
+                b.options = g_slist_append(b.options, c);
             } else {
-                modele.reglages.emplace_back(clesr, v);
-                modele.cadencefixee |= clesr == SR_CONF_SAMPLERATE;
+                b.modele.reglages.emplace_back(clesr, v);
+                b.modele.cadencefixee |= clesr == SR_CONF_SAMPLERATE;
             }
         }
         if (cles) g_array_free(cles, TRUE);
     }
-    if (l.erreur.empty()) {
-        l.erreur = portimpossible(fr, connexion);
-        l.reessayer = !l.erreur.empty();
+    if (erreur.empty()) {
+        erreur = portimpossible(fr, b.connexion);
+        l.reessayer = !erreur.empty();
+    } else {
+        l.reessayer = false;
     }
-    GSList* liste = l.erreur.empty() ? sr_driver_scan(pilote, options) : nullptr;
-    for (GSList* o = options; o; o = o->next) {
+    if (erreur.empty()) return true;
+    l.erreur = std::move(erreur);
+    return false;
+}
+
+// Frees the options of a scan.
+void libereoptions(Balayage& b) {
+    for (GSList* o = b.options; o; o = o->next) {
         auto* c = static_cast<sr_config*>(o->data);
         g_variant_unref(c->data);
         g_free(c);
     }
-    g_slist_free(options);
-    if (pilote && l.erreur.empty()) t.utilises.insert(pilote);
-    if (l.erreur.empty() && !liste) {
-        l.erreur = connexion.empty() ? tr(fr, "aucun appareil trouvé", "no device found")
-                   : fr              ? "rien n'a répondu sur " + cite(connexion)
-                                     : "nothing answered on " + cite(connexion);
+    g_slist_free(b.options);
+    b.options = nullptr;
+}
+
+// Starts the scan of line `i` on its own thread; a line with nothing to scan is done at once.
+void lancescan(Travail& t, std::size_t i) {
+    Ligne& l = t.lignes[i];
+    auto b = std::make_unique<Balayage>();
+    b->ligne = i;
+    l.essai = Horloge::now();
+    if (!preparescan(t, l, *b)) {
+        libereoptions(*b);
+        l.balayee = true;
+        return;
+    }
+    auto& verrou = t.verrouspilotes[b->pilote];
+    if (!verrou) verrou = std::make_unique<std::mutex>();
+    Balayage* p = b.get();
+    std::mutex* v = verrou.get();
+    GMainContext* contexte = t.contexte;
+    try {
+        p->fil = std::thread([p, v, contexte] {
+            {
+                std::lock_guard<std::mutex> un(*v);
+                if (!sigrokprobe::pendantbalayage ||
+                    sigrokprobe::pendantbalayage(static_cast<int>(p->ligne)))
+                    p->trouves = sr_driver_scan(p->pilote, p->options);
+            }
+            p->fini = true;
+            g_main_context_wakeup(contexte);
+        });
+    } catch (...) {
+        // No thread to be had: this scan waits on the library's thread, as one at a time did.
+        p->trouves = sr_driver_scan(p->pilote, p->options);
+        p->fini = true;
+    }
+    l.enbalayage = true;
+    t.encours.push_back(std::move(b));
+}
+
+// Ends a finished scan on the library's thread: what it found, or why nothing.
+GSList* finitscan(Travail& t, Balayage& b) {
+    if (b.fil.joinable()) b.fil.join();
+    libereoptions(b);
+    Ligne& l = t.lignes[b.ligne];
+    l.enbalayage = false;
+    l.balayee = true;
+    l.essai = Horloge::now();
+    t.utilises.insert(b.pilote);
+    l.erreur.clear();
+    l.reessayer = false;
+    if (!b.trouves) {
+        l.erreur = b.connexion.empty() ? tr(t.fr, "aucun appareil trouvé", "no device found")
+                   : t.fr              ? "rien n'a répondu sur " + cite(b.connexion)
+                                       : "nothing answered on " + cite(b.connexion);
         l.reessayer = true;
     }
-    return liste;
+    GSList* trouves = b.trouves;
+    b.trouves = nullptr;
+    return trouves;
+}
+
+// Waits for every scan in flight (a full scan, the end), dropping what they found.
+void attendscans(Travail& t) {
+    for (auto& b : t.encours) {
+        if (b->fil.joinable()) b->fil.join();
+        // What it found is not taken: freed with its driver's devices (libere, sr_dev_clear).
+        t.utilises.insert(b->pilote);
+        g_slist_free(b->trouves);
+        b->trouves = nullptr;
+        libereoptions(*b);
+        t.lignes[b->ligne].enbalayage = false;
+    }
+    t.encours.clear();
 }
 
 // Numbers the analog channels of a device found: those already known (by key) keep their
-// numbers, new ones follow. Two devices of one model are named apart ("UT61E #1 A0"), in the
-// order of the configuration. The caller holds the lock.
-void numerote(Travail& t, Etat& e, Appareil& a, const std::string& cle, const std::string& modele,
+// numbers, new ones follow. Two devices of one model are named apart ("UT61E #1 A0") by `rang`,
+// their rank in the order of the configuration, when `memes` (the devices of that name) is more
+// than one. The caller holds the lock.
+void numerote(Etat& e, Appareil& a, const std::string& cle, const std::string& modele, int rang,
               int memes) {
     a.index.clear();
-    const int rang = ++t.modeles[modele];
     const std::string prefixe = memes > 1 ? modele + " #" + nombre(rang) : modele;
     for (GSList* c = sr_dev_inst_channels_get(a.sdi); c; c = c->next) {
         auto* canal = static_cast<const sr_channel*>(c->data);
@@ -380,7 +482,38 @@ std::string cledappareil(const Ligne& l, int rang) {
 
 std::string modelede(const Ligne& l, const sr_dev_inst* sdi) {
     const char* m = sr_dev_inst_model_get(sdi);
-    return m && *m ? m : decoupe(l.texte, ':')[0];
+    return m && *m ? m : l.pilote;
+}
+
+// The places of model `modele` that the lines other than `i` hold, before line `i` (`avant`) and
+// in all (`tous`), in the order of the configuration: a line holds one place for each device of
+// that model it found, and a line that found nothing yet holds one place when it names the same
+// driver as line `i` (its device is most likely of that model). So the device of the first line
+// is "#1" whatever order the devices answer in, and one not there yet keeps its place.
+void places(const Travail& t, std::size_t i, const std::string& modele, int& avant, int& tous) {
+    avant = tous = 0;
+    for (std::size_t k = 0; k < t.lignes.size(); ++k) {
+        if (k == i) continue;
+        int n = 0;
+        bool trouve = false;
+        for (const Appareil& a : t.appareils)
+            if (a.ligne == k) {
+                trouve = true;
+                n += a.modele == modele;
+            }
+        if (!trouve && t.lignes[k].pilote == t.lignes[i].pilote) n = 1;
+        tous += n;
+        if (k < i) avant += n;
+    }
+}
+
+// Clears the values of a device's channels at once (it stopped, vanished or closes) and marks
+// them not running; the caller holds the lock.
+void eteint(Etat& e, const Appareil& a) {
+    for (const auto& [canal, n] : a.index) {
+        e.valeurs.efface(n);
+        if (n < e.voies.size()) e.voies[n].enmarche = false;
+    }
 }
 
 // The parts of the detail, from the lines and the devices; the caller holds the lock.
@@ -389,7 +522,10 @@ void decrit(Travail& t, Etat& e) {
     for (std::size_t i = 0; i < t.lignes.size(); ++i) {
         const Ligne& l = t.lignes[i];
         const std::string texte = cite(l.texte);
-        if (!l.erreur.empty()) e.detail.push_back(texte + " : " + l.erreur);
+        if (l.enbalayage && !l.balayee)
+            e.detail.push_back(texte + tr(t.fr, " : recherche en cours", " : looking for it"));
+        else if (!l.erreur.empty())
+            e.detail.push_back(texte + " : " + l.erreur);
         for (const Appareil& a : t.appareils)
             if (a.ligne == i)
                 e.detail.push_back(
@@ -403,7 +539,7 @@ void decrit(Travail& t, Etat& e) {
 
 void recoitpaquet(const sr_datafeed_packet* paquet, void* donnees) {
     auto& a = *static_cast<Appareil*>(donnees);
-    if (sigrokprobe::temoin) sigrokprobe::temoin(a.numero);
+    if (sigrokprobe::temoin && !sigrokprobe::temoin(a.numero)) return;
     const auto* analogique = static_cast<const sr_datafeed_analog*>(paquet->payload);
     const guint ncanaux = g_slist_length(analogique->meaning->channels);
     if (ncanaux == 0 || analogique->num_samples == 0) return;
@@ -458,6 +594,10 @@ bool demarre(Travail& t, Appareil& a) {
         sr_session_start(a.session) == SR_OK) {
         a.marche = Marche::enmarche;
         a.dernier = {};
+        Etat& e = *etat.load();
+        std::lock_guard<std::mutex> verrou(e.m);
+        for (const auto& [canal, n] : a.index)
+            if (n < e.voies.size()) e.voies[n].enmarche = true;
         return true;
     }
     if (a.session) sr_session_destroy(a.session);
@@ -468,6 +608,11 @@ bool demarre(Travail& t, Appareil& a) {
 
 // Once its session stopped: destroys it and closes the device.
 void ferme(Appareil& a) {
+    {
+        Etat& e = *etat.load();
+        std::lock_guard<std::mutex> verrou(e.m);
+        eteint(e, a);
+    }
     if (a.session) sr_session_destroy(a.session);
     a.session = nullptr;
     if (a.sdi) sr_dev_close(a.sdi);
@@ -479,6 +624,11 @@ void arretetout(Travail& t) {
     for (Appareil& a : t.appareils)
         if (a.marche == Marche::enmarche) {
             a.marche = Marche::enarret;
+            {
+                Etat& e = *etat.load();
+                std::lock_guard<std::mutex> verrou(e.m);
+                eteint(e, a);
+            }
             sr_session_stop(a.session);
         }
     const auto fin = Horloge::now() + 3s;
@@ -499,12 +649,19 @@ void libere(Travail& t) {
     for (sr_dev_driver* d : t.utilises)
         sr_dev_clear(d);
     t.utilises.clear();
-    t.modeles.clear();
 }
 
-// Takes the devices a line's scan found: each gets its channels and its session.
-void prends(Travail& t, Etat& e, std::size_t i, GSList* liste, const Appareil& modele,
-            const std::map<std::string, int>& parmodele) {
+// Takes the devices a line's scan found: each gets its channels, its name and its session.
+void prends(Travail& t, Etat& e, std::size_t i, GSList* liste, const Appareil& modele) {
+    std::map<std::string, int> parmodele, vus; // devices of each model in this line
+    for (GSList* l = liste; l; l = l->next)
+        parmodele[modelede(t.lignes[i], static_cast<sr_dev_inst*>(l->data))]++;
+    std::map<std::string, std::pair<int, int>> placesavant; // before line i, in all
+    for (const auto& [m, n] : parmodele) {
+        int avant = 0, tous = 0;
+        places(t, i, m, avant, tous);
+        placesavant[m] = {avant, tous + n};
+    }
     int rang = 0;
     for (GSList* l = liste; l; l = l->next, ++rang) {
         auto* sdi = static_cast<sr_dev_inst*>(l->data);
@@ -518,20 +675,21 @@ void prends(Travail& t, Etat& e, std::size_t i, GSList* liste, const Appareil& m
             g_variant_ref(r.second);
         a.cadencefixee = modele.cadencefixee;
         a.description = description(sdi);
-        const std::string m = modelede(t.lignes[i], sdi);
-        const auto n = parmodele.find(m);
+        a.modele = modelede(t.lignes[i], sdi);
+        const auto [avant, tous] = placesavant[a.modele];
         {
             std::lock_guard<std::mutex> verrou(e.m);
-            numerote(t, e, a, cledappareil(t.lignes[i], rang), m,
-                     n == parmodele.end() ? 1 : n->second);
+            numerote(e, a, cledappareil(t.lignes[i], rang), a.modele, avant + ++vus[a.modele],
+                     tous);
         }
         if (!demarre(t, a)) a.echecs++;
     }
 }
 
-// Reads the configuration, scans every device line, numbers the channels found and starts the
-// devices.
+// Reads the configuration and starts a scan of every device line; the devices found are taken
+// as their scans end (recolte), each on its own.
 void balaie(Travail& t, Etat& e) {
+    attendscans(t);
     arretetout(t);
     libere(t);
     std::vector<std::string> entrees = lignesappareils();
@@ -540,39 +698,63 @@ void balaie(Travail& t, Etat& e) {
     for (const std::string& texte : entrees) {
         Ligne l;
         l.texte = texte;
+        l.pilote = instrument::decoupe(texte, ':')[0];
         for (const Ligne& avant : t.lignes)
             l.occurrence += avant.texte == texte;
         t.lignes.push_back(std::move(l));
-    }
-    // Every line is scanned before any device is numbered, so that two devices of one model are
-    // both named with their rank.
-    std::vector<std::pair<GSList*, std::unique_ptr<Appareil>>> trouves;
-    std::map<std::string, int> parmodele;
-    for (Ligne& l : t.lignes) {
-        auto modele = std::make_unique<Appareil>();
-        GSList* liste = scanne(t, l, *modele);
-        l.essai = Horloge::now();
-        for (GSList* s = liste; s; s = s->next)
-            parmodele[modelede(l, static_cast<sr_dev_inst*>(s->data))]++;
-        trouves.emplace_back(liste, std::move(modele));
     }
     {
         std::lock_guard<std::mutex> verrou(e.m);
         for (std::size_t n = 0; n < e.voies.size(); ++n) {
             e.voies[n].present = false;
+            e.voies[n].enmarche = false;
             e.valeurs.efface(n);
         }
     }
-    for (std::size_t i = 0; i < t.lignes.size(); ++i) {
-        prends(t, e, i, trouves[i].first, *trouves[i].second, parmodele);
-        g_slist_free(trouves[i].first);
+    t.debutbalayage = Horloge::now();
+    for (std::size_t i = 0; i < t.lignes.size(); ++i)
+        lancescan(t, i);
+    t.balayagecomplet = true;
+}
+
+// Takes what the scans that ended found; when the last line of a full scan is scanned, the
+// channels of devices gone say so and the scan counts as done.
+void recolte(Travail& t, Etat& e) {
+    bool change = false;
+    // In a full scan, lines are taken in the configuration's order, so that channels are
+    // numbered alike from one session to the next; a line whose scan is slow (a silent meter)
+    // holds up the lines after it for `attenteordre` at most.
+    const bool enordre = t.balayagecomplet && Horloge::now() - t.debutbalayage < attenteordre;
+    for (auto i = t.encours.begin(); i != t.encours.end();) {
+        Balayage& b = **i;
+        bool avant = false; // an earlier line of the full scan is still being scanned
+        for (std::size_t k = 0; enordre && k < b.ligne; ++k)
+            avant |= !t.lignes[k].balayee;
+        if (!b.fini || avant) {
+            ++i;
+            continue;
+        }
+        GSList* liste = finitscan(t, b);
+        if (liste) prends(t, e, b.ligne, liste, b.modele);
+        g_slist_free(liste);
+        i = t.encours.erase(i);
+        change = true;
     }
+    bool toutes = true;
+    for (const Ligne& l : t.lignes)
+        toutes &= l.balayee;
     std::lock_guard<std::mutex> verrou(e.m);
-    for (Voie& v : e.voies)
-        if (!v.present && !v.nom.ends_with(" (absent)")) v.nom += " (absent)";
-    decrit(t, e);
-    e.balayages++;
-    e.cv.notify_all();
+    if (t.balayagecomplet && toutes) {
+        t.balayagecomplet = false;
+        for (Voie& v : e.voies)
+            if (!v.present && !v.nom.ends_with(" (absent)")) v.nom += " (absent)";
+        e.balayages++;
+        change = true;
+    }
+    if (change) {
+        decrit(t, e);
+        e.cv.notify_all();
+    }
 }
 
 // What each device needs now, on its own: a silent or stopped one is closed and, a while later,
@@ -584,6 +766,11 @@ void entretient(Travail& t, Etat& e) {
         if (a.marche == Marche::enmarche &&
             (a.arretee || maintenant - std::max(a.essai, a.dernier) > silence)) {
             a.marche = Marche::enarret;
+            {
+                // Nothing of a device that stopped is answered as live while it closes.
+                std::lock_guard<std::mutex> verrou(e.m);
+                eteint(e, a);
+            }
             sr_session_stop(a.session);
             change = true;
         }
@@ -598,23 +785,13 @@ void entretient(Travail& t, Etat& e) {
     }
     for (std::size_t i = 0; i < t.lignes.size(); ++i) {
         Ligne& l = t.lignes[i];
-        if (!l.reessayer || maintenant - l.essai <= sigrokprobe::reessai) continue;
-        Appareil modele;
-        GSList* liste = scanne(t, l, modele);
-        l.essai = Horloge::now();
-        if (liste) {
-            // Named among the devices of its model found so far.
-            std::map<std::string, int> parmodele;
-            for (GSList* s = liste; s; s = s->next)
-                parmodele[modelede(l, static_cast<sr_dev_inst*>(s->data))]++;
-            for (auto& [m, n] : parmodele)
-                if (const auto f = t.modeles.find(m); f != t.modeles.end()) n += f->second;
-            prends(t, e, i, liste, modele, parmodele);
-            g_slist_free(liste);
-        }
+        if (!l.reessayer || l.enbalayage || maintenant - l.essai <= sigrokprobe::reessai) continue;
+        lancescan(t, i);
         change = true;
     }
     bool prets = true;
+    for (const Ligne& l : t.lignes)
+        prets &= l.balayee;
     for (const Appareil& a : t.appareils)
         prets &= a.alivre || a.marche != Marche::enmarche;
     std::lock_guard<std::mutex> verrou(e.m);
@@ -668,6 +845,7 @@ void travail() {
     try {
         for (bool balayer = true;;) {
             if (balayer) balaie(t, e);
+            recolte(t, e);
             entretient(t, e);
             g_main_context_iteration(t.contexte, TRUE);
             std::lock_guard<std::mutex> verrou(e.m);
@@ -677,22 +855,18 @@ void travail() {
         }
     } catch (...) {
         // The barrier of the thread notes the failure; the devices are closed first.
+        attendscans(t);
         arretetout(t);
         libere(t);
         sr_exit(t.sr);
         fin();
         throw;
     }
+    attendscans(t);
     arretetout(t);
     libere(t);
     sr_exit(t.sr);
     fin();
-}
-
-// Waits (bounded) for the first scan and the first samples; the caller holds the lock.
-void attendbalayage(Etat& e, std::unique_lock<std::mutex>& verrou) {
-    e.cv.wait_until(verrou, e.debut + attentebalayage,
-                    [&] { return (e.balayages > 0 && e.prets) || e.enpanne || e.arret; });
 }
 
 } // namespace
@@ -700,24 +874,6 @@ void attendbalayage(Etat& e, std::unique_lock<std::mutex>& verrou) {
 // ---- Entry points (the shared ones call these: entrees.h) ---------------------------------
 
 namespace instrument {
-
-const char* nomvoie(int32_t voie) {
-    Etat& e = lance();
-    std::unique_lock<std::mutex> verrou(e.m);
-    if (!e.listedemandee) {
-        e.listedemandee = true;
-        attendbalayage(e, verrou);
-    }
-    if (voie < 0 || static_cast<std::size_t>(voie) >= e.voies.size()) return repond(e, "");
-    return repond(e, e.voies[voie].nom);
-}
-
-double valeur(int32_t voie) {
-    // Without the lock: nothing the thread does delays a value call.
-    const Etat& e = lance();
-    if (e.enpanne) return NAN;
-    return e.valeurs.lit(voie, silence);
-}
 
 const char* titre() {
     Etat& e = lance();
@@ -734,10 +890,19 @@ const char* detail() {
     std::lock_guard<std::mutex> verrou(e.m);
     if (e.enpanne)
         return repond(e, e.panne.empty() ? tr(e.fr, "pilote en panne", "driver failed") : e.panne);
-    if (e.balayages == 0)
+    if (e.balayages == 0 && e.voies.empty())
         return repond(e, tr(e.fr, "libsigrok : recherche des appareils en cours",
                             "libsigrok: looking for devices"));
-    return repond(e, instrument::joint(e.detail));
+    std::vector<std::string> parties = e.detail;
+    // Why each channel of a running device has no value now.
+    const auto maintenant = Horloge::now();
+    for (std::size_t n = 0; n < e.voies.size(); ++n)
+        if (e.voies[n].enmarche)
+            if (std::string c = instrument::causevoie(e.fr, e.voies[n].nom, e.valeurs,
+                                                      static_cast<int32_t>(n), maintenant);
+                !c.empty())
+                parties.push_back(std::move(c));
+    return repond(e, instrument::joint(parties));
 }
 
 // Reads the configuration again and rescans; answers what was found. Devices already found

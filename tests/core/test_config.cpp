@@ -1,4 +1,5 @@
 #include "dossier.h"
+#include "erreurmessage.h"
 #include "nombres.h"
 #include "ucalcul.h"
 #include "uconfig.h"
@@ -33,6 +34,18 @@ protected:
 
 // One call puts back everything a test may have replaced, so that a failed assertion cannot leave
 // a comma, a diagnostic hook or a stub loader to the next test.
+// The message of a settings file whose drivers do not all load (empty when it loads whole).
+std::string noncharge(const std::string& chemin) {
+    try {
+        chargeconfig(chemin);
+    } catch (const std::runtime_error& e) {
+        const auto* m = dynamic_cast<const Messagecode*>(&e);
+        EXPECT_TRUE(m && m->code() == codepilotenoncharge) << e.what();
+        return e.what();
+    }
+    return {};
+}
+
 TEST_F(Config, ReinitialisetoutPutsEverySettingAndHookBack) {
     static int stub;
     std::vector<std::string> diagnostics;
@@ -98,7 +111,10 @@ TEST_F(Config, WritesGroupsInOrderAndReadsThemBack) {
 
     reinitialisetout();
     fixeseparateurdecimal(',');
-    chargeconfig(dossier.chemin("t.cfg"));
+    // S names a file that does not load: said once every line is applied.
+    EXPECT_EQ(noncharge(dossier.chemin("t.cfg")),
+              "Driver not loaded, the device measures nothing: /dossier=bizarre/pilote.so: "
+              "cannot open shared object file: No such file or directory");
     EXPECT_TRUE(P.utilise);
     EXPECT_NE(P.fvaleur, nullptr) << "the driver is bound";
     EXPECT_EQ(P.numvoie, 1);
@@ -121,7 +137,7 @@ TEST_F(Config, MergesIntoTheCurrentState) {
     P.utilise = true;
     P.numvoie = 2;
     P.chfonction = "xp*3";
-    chargeconfig(dossier.ecris("a.cfg", "pilotea=/none.so\nnumvoiea=0\n"));
+    EXPECT_NE(noncharge(dossier.ecris("a.cfg", "pilotea=/none.so\nnumvoiea=0\n")), "");
     EXPECT_TRUE(P.utilise);
     EXPECT_EQ(P.numvoie, 2);
     EXPECT_EQ(P.chfonction, "xp*3");
@@ -142,7 +158,8 @@ TEST_F(Config, LinesThatMatchNothingHaveNoEffect) {
 }
 
 TEST_F(Config, KeyAloneHasAnEmptyValue) {
-    chargeconfig(dossier.ecris("k.cfg", "pilotep\n"));
+    EXPECT_EQ(noncharge(dossier.ecris("k.cfg", "pilotep\n")),
+              "Driver not loaded, the device measures nothing:  : no driver file named");
     EXPECT_TRUE(P.utilise);
     EXPECT_EQ(P.pilote, "");
     EXPECT_EQ(P.hpilote, nullptr) << "an empty path loads nothing, not the program itself";

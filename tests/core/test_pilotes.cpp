@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <dlfcn.h>
 
 #include <string>
@@ -75,7 +77,11 @@ TEST_F(Pilotes, MissingLibraryOrEntryPointsAreNeverCalled) {
         P.numvoie = 0;
         EXPECT_EQ(P.fnom, nullptr) << fichier;
         EXPECT_FALSE(P.calibrable);
-        EXPECT_EQ(lirexP(), 0);
+        // A library that did not load is a fault; one without stdead reads 0.
+        if (P.hpilote)
+            EXPECT_EQ(lirexP(), 0);
+        else
+            EXPECT_TRUE(std::isnan(lirexP())) << fichier;
         EXPECT_EQ(nomvoie(P, 0), "");
         EXPECT_TRUE(listevoies(P).empty());
         EXPECT_EQ(detailde(P), "");

@@ -18,6 +18,10 @@ std::string montre(const std::vector<Champ>& champs) {
         if (!s.empty()) s += '|';
         if (c.vide) {
             s += '-';
+        } else if (!c.faute.empty()) {
+            s += c.etiquette;
+            s += '!';
+            s += c.faute;
         } else {
             s += c.etiquette;
             s += '=';
@@ -41,11 +45,14 @@ TEST(Decoupeligne, FieldsAndLabels) {
         {"+2.5E-3", "=0.0025"},
         {"", ""},
         {" , ;", ""},
-        {"1,2,x", ""},
+        // A field that is no number is its channel's fault, while numbers outnumber such fields.
+        {"1,2,x", "=1|=2|!x"},
         {"1,2.5.1", ""},
+        {"Starting sensor 1", ""},
+        {"temp:abc hum:4 p:5", "temp!abc|hum=4|p=5"},
         {"temp:", ""},
         {":3", ""},
-        {"1,2 garbage", ""},
+        {"1,2 garbage", "=1|=2|!garbage"},
         {"1,0x10", ""},
         {"1,2,", "=1|=2"},
         // Empty fields keep the positions of the fields after them.
@@ -61,8 +68,16 @@ TEST(Decoupeligne, FieldsAndLabels) {
         {"21,5", "=21|=5"},
         {"1,2.5;3", ""},
         {"1,2,5;", ""},
-        {"1,2,inf", ""},
-        {"1,2,nan", ""},
+        {"1,2,inf", "=1|=2|!inf"},
+        {"1,2,nan", "=1|=2|!nan"},
+        {"NaN", "!NaN"},
+        {"-inf;3", "!-inf|=3"},
+        {"x,nan", ""},
+        // Noise: control bytes, bytes that are not UTF-8, labels of noise bytes.
+        {"1,2\x01", ""},
+        {"\xff\xfe=1", ""},
+        {"\xc3=1", ""},
+        {"t\xc3\xa9:1", "t\xc3\xa9=1"},
     };
     std::vector<Champ> champs;
     for (const auto& c : cas) {
@@ -75,9 +90,9 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     std::vector<Voie> voies;
     std::vector<Champ> champs;
     const auto t = std::chrono::steady_clock::now();
-    const auto ligne = [&](const char* texte) {
+    const auto ligne = [&](const char* texte, bool prise = true) {
         ASSERT_TRUE(decoupeligne(texte, champs)) << texte;
-        applique(voies, champs, t);
+        EXPECT_EQ(applique(voies, champs, t), prise) << texte;
     };
     const auto noms = [&] {
         std::string s;
@@ -95,14 +110,25 @@ TEST(Applique, ListGrowsNeverShrinksNorReorders) {
     EXPECT_EQ(noms(), "temp=22|hum=41") << "labels find their channel wherever they stand";
     ligne("temp:23");
     EXPECT_EQ(noms(), "temp=23|hum=41") << "a shorter line keeps the other values";
-    ligne("1,2,3.5");
-    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5") << "unlabelled fields go by position";
+    // A line's shape is its channels' shape: unlabelled fields never write into labelled ones.
+    ligne("1,2,3.5", false);
+    ligne("pres:1013 99", false);
+    EXPECT_EQ(noms(), "temp=23|hum=41");
     ligne("p:7");
-    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =7") << "names have two characters at least";
+    EXPECT_EQ(noms(), "temp=23|hum=41|p =7") << "names have two characters at least";
     ligne("p:8");
-    EXPECT_EQ(noms(), "temp=1|hum=2|valeur 3=3.5|p =8") << "a short label still finds its channel";
+    EXPECT_EQ(noms(), "temp=23|hum=41|p =8") << "a short label still finds its channel";
+    ligne("hum:nan");
+    EXPECT_EQ(noms(), "temp=23|hum=NAN|p =8") << "a faulty field is its channel's NaN";
+    EXPECT_EQ(voies[1].faute, "nan");
+    ligne("hum:42");
+    EXPECT_EQ(voies[1].faute, "");
+
+    // Unlabelled channels go by position.
+    voies.clear();
+    ligne("1,2,3.5");
     ligne("5,,6");
-    EXPECT_EQ(noms(), "temp=5|hum=2|valeur 3=6|p =8") << "an empty field keeps the position";
+    EXPECT_EQ(noms(), "valeur 1=5|valeur 2=2|valeur 3=6") << "an empty field keeps the position";
 
     // A first line with an empty field makes its channel, without a value.
     voies.clear();

@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,14 +60,14 @@ struct Serialprobe {
         return v;
     }
     void* handle = nullptr;
-    pilote_nom_t nom, nomsa, nomsb;
-    pilote_lecture_t valeur;
-    pilote_sortie_t sortie;
-    pilote_sortiebin_t sortiebin;
-    double (*relit)(int32_t);
-    int32_t (*relitbin)(int32_t);
-    pilote_texte_t titre, detail;
-    pilote_calibration_t calibration;
+    pilote_nom_t nom = nullptr, nomsa = nullptr, nomsb = nullptr;
+    pilote_lecture_t valeur = nullptr;
+    pilote_sortie_t sortie = nullptr;
+    pilote_sortiebin_t sortiebin = nullptr;
+    double (*relit)(int32_t) = nullptr;
+    int32_t (*relitbin)(int32_t) = nullptr;
+    pilote_texte_t titre = nullptr, detail = nullptr;
+    pilote_calibration_t calibration = nullptr;
 };
 
 using Noms = std::vector<std::string>;
@@ -135,7 +137,8 @@ TEST(Serialprobe, ReadsABoardsLinesAndWritesItsOutputs) {
         std::string longue = "temp:99";
         while (longue.size() <= 4096)
             longue += ",1";
-        ASSERT_TRUE(carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\n1,2,3,4\n"));
+        ASSERT_TRUE(
+            carte.ecris(std::string("\x01\xff\xfe bonjour\n") + longue + "\ntemp:1 hum:2 3 4\n"));
         EXPECT_TRUE(attends([&] { return s.voies().size() == 4; }, 2s));
         EXPECT_EQ(s.valeur(0), 1) << "the overlong line was dropped, the good one after read";
         EXPECT_EQ(s.valeur(3), 4);
@@ -352,6 +355,96 @@ TEST(Serialprobe, LoadsAndUnloadsRepeatedly) {
         ASSERT_TRUE(attends([&] { return s.valeur(0) == i; }, 2s)) << i;
     }
     EXPECT_EQ(nombrefils(), fils);
+}
+
+// Freshness: a value older than its channel's bound (from the channel's own cadence) is NaN,
+// never the last number. A fast board that stops is caught within a fraction of a second.
+TEST(Serialprobe, FastBoardThatStopsIsNaNWithinItsBound) {
+    configurationvide();
+    Carte carte;
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
+    Serialprobe s;
+    ASSERT_TRUE(contient(s.detail(), ", ouvert")) << s.detail(); // the port is open and read
+    ASSERT_TRUE(carte.ecris("\n"));
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(carte.ecris("v:" + std::to_string(i) + "\n"));
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(attends([&] { return s.valeur(0) == 29; }, 2s));
+    const auto arret = std::chrono::steady_clock::now();
+    ASSERT_TRUE(attends([&] { return std::isnan(s.valeur(0)); }, 2s));
+    const auto delai = std::chrono::steady_clock::now() - arret;
+    // The bound of a 20 ms cadence is its floor, 0.5 s (with the machine's slack).
+    EXPECT_LT(delai, 800ms);
+    EXPECT_GT(delai, 400ms);
+    EXPECT_TRUE(contient(s.detail(), "v  : pas de valeur depuis ")) << s.detail();
+}
+
+// A slow board (a line every 2 s) stays live between its lines.
+TEST(Serialprobe, SlowBoardStaysLive) {
+    configurationvide();
+    Carte carte;
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
+    Serialprobe s;
+    ASSERT_TRUE(carte.ecris("\nv:0\n"));
+    ASSERT_TRUE(attends([&] { return s.valeur(0) == 0; }, 2s));
+    for (int i = 1; i <= 3; ++i) {
+        const auto prochaine = std::chrono::steady_clock::now() + 2s;
+        while (std::chrono::steady_clock::now() < prochaine) {
+            ASSERT_EQ(s.valeur(0), i - 1) << "line " << i;
+            std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(carte.ecris("v:" + std::to_string(i) + "\n"));
+        ASSERT_TRUE(attends([&] { return s.valeur(0) == i; }, 1s));
+    }
+}
+
+// A field "nan" (a failed sensor) is that channel's fault only, with its cause in the detail.
+TEST(Serialprobe, NanFieldIsItsChannelsFaultOnly) {
+    configurationvide();
+    Carte carte;
+    setenv("SERIALPROBE_PORT", carte.port().c_str(), 1);
+    Serialprobe s;
+    ASSERT_TRUE(carte.ecris("\nk1:1 k2:2 k3:3\n"));
+    ASSERT_EQ(s.voies(), (Noms{"k1", "k2", "k3"}));
+    ASSERT_TRUE(carte.ecris("k1:4,k2:5,k3:nan\n"));
+    ASSERT_TRUE(attends([&] { return std::isnan(s.valeur(2)); }, 2s));
+    EXPECT_EQ(s.valeur(0), 4);
+    EXPECT_EQ(s.valeur(1), 5);
+    EXPECT_TRUE(contient(s.detail(), "k3 : le capteur a répondu « nan »")) << s.detail();
+    ASSERT_TRUE(carte.ecris("k1:6,k2:7,k3:8\n"));
+    ASSERT_TRUE(attends([&] { return s.valeur(2) == 8; }, 2s));
+    EXPECT_FALSE(contient(s.detail(), "k3 :")) << s.detail();
+}
+
+// A board that goes away and comes back silent (an Arduino after its reset): nothing from
+// before the unplug is answered after the port reopens, until the board prints again.
+TEST(Serialprobe, NoValueFromBeforeAReopen) {
+    const std::string dossier = configurationvide();
+    const std::string lien = dossier + "/ttyACM-essai";
+    auto premiere = std::make_unique<Carte>();
+    std::filesystem::remove(lien);
+    std::filesystem::create_symlink(premiere->port(), lien);
+    setenv("SERIALPROBE_PORT", lien.c_str(), 1);
+    Serialprobe s;
+    ASSERT_TRUE(premiere->ecris("\nv:5\n"));
+    ASSERT_TRUE(attends([&] { return s.valeur(0) == 5; }, 2s));
+    // Unplugged; plugged in again at once, silent.
+    premiere.reset();
+    Carte seconde;
+    std::filesystem::remove(lien);
+    std::filesystem::create_symlink(seconde.port(), lien);
+    ASSERT_TRUE(attends([&] { return std::isnan(s.valeur(0)); }, 1s));
+    // Wait for the reopen (the detail says the port is open), then a while more: never 5.
+    ASSERT_TRUE(attends([&] { return contient(s.detail(), ", ouvert"); }, 5s)) << s.detail();
+    const auto fin = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < fin) {
+        ASSERT_TRUE(std::isnan(s.valeur(0)));
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(seconde.ecris("\nv:6\n"));
+    EXPECT_TRUE(attends([&] { return s.valeur(0) == 6; }, 2s));
+    std::filesystem::remove(lien);
 }
 
 } // namespace

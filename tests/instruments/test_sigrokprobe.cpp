@@ -116,9 +116,12 @@ struct Essai {
         }
         return v;
     }
-    std::vector<double> temps(int appareil) const {
+    // The arrival times of the packets of `appareil` (seconds on the steady clock), from `depuis`
+    // on.
+    std::vector<double> temps(int appareil, double depuis = 0) const {
         std::vector<double> t(100000);
         t.resize(std::min<std::size_t>(t.size(), arrivees(appareil, t.data(), 100000)));
+        std::erase_if(t, [depuis](double x) { return x < depuis; });
         return t;
     }
     void* handle = nullptr;
@@ -188,6 +191,96 @@ TEST(Sigrokprobe, DeviceGoneAfterRescanAnswersAFault) {
     EXPECT_TRUE(std::isnan(s.valeur(7)));
     EXPECT_TRUE(attends([&] { return !std::isnan(s.valeur(2)); }, 2s));
     EXPECT_TRUE(std::isnan(s.valeur(7)));
+}
+
+// Seconds on the steady clock, as the test build records arrivals.
+double horloge() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// An environment variable set for one test.
+struct Variable {
+    Variable(const char* nom, const std::string& valeur) : nom(nom) {
+        setenv(nom, valeur.c_str(), 1);
+    }
+    ~Variable() { unsetenv(nom); }
+    const char* nom;
+};
+
+// The longest gap between two arrivals of `t`, in seconds.
+double plusgrandecart(const std::vector<double>& t) {
+    double ecart = 0;
+    for (std::size_t i = 1; i < t.size(); ++i)
+        ecart = std::max(ecart, t[i] - t[i - 1]);
+    return ecart;
+}
+
+// Two serial meters plugged in but silent beside the demo device: their scans (held 3 s each,
+// as a silent meter's scan waits for its answer) run on threads of their own, so the demo's
+// samples keep arriving at its rate, and the first channel list names the demo within its bound.
+TEST(Sigrokprobe, SilentMetersNeverStallTheDemo) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "uni-t-ut61e:conn=1a86.e008;demo;uni-t-ut61e:conn=1a86.e009", 1);
+    const Variable muettes("ESSAI_LIGNES_MUETTES", "0,2");
+    const double depuis = horloge();
+    Essai s;
+    ASSERT_NE(s.handle, nullptr) << dlerror();
+    const auto debut = std::chrono::steady_clock::now();
+    EXPECT_EQ(s.voies(), demo);
+    EXPECT_LT(std::chrono::steady_clock::now() - debut, 4500ms);
+    // Several rounds of the meters' scans (6 s each, one driver scans one line at a time).
+    const int avant = s.balayages(2);
+    EXPECT_TRUE(attends([&] { return s.balayages(2) >= avant + 2; }, 20s));
+    const std::vector<double> t = s.temps(0, depuis);
+    ASSERT_GE(t.size(), 50u);
+    // The demo sends every 100 ms: a 0.1 s run sees a new sample at every tick after the first.
+    EXPECT_LT(plusgrandecart(t), 0.25) << "over " << t.size() << " packets";
+    EXPECT_FALSE(std::isnan(s.valeur(1)));
+}
+
+// `#1` and `#2` follow the order of the configuration, whatever order the devices answer in:
+// here the first line's device is switched on 1 s after the second's.
+TEST(Sigrokprobe, RanksFollowTheConfigurationOrder) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo;demo", 1);
+    char quand[32];
+    const auto fin =
+        std::to_chars(quand, quand + sizeof quand, horloge() + 1, std::chars_format::fixed, 3);
+    const Variable absente("ESSAI_ABSENTE", "0@" + std::string(quand, fin.ptr));
+    Essai s;
+    ASSERT_NE(s.handle, nullptr) << dlerror();
+    EXPECT_EQ(s.voies().size(), 5u);
+    ASSERT_TRUE(attends([&] { return s.voies().size() == 10; }, 5s));
+    const Noms noms = s.voies();
+    // The second line's device answered first: its channels come first, under its rank.
+    EXPECT_EQ(noms[0], "Demo device #2 A0");
+    EXPECT_EQ(noms[5], "Demo device #1 A0");
+    EXPECT_TRUE(attends([&] { return !std::isnan(s.valeur(5)); }, 2s));
+}
+
+// A device that vanishes (its packets stop) answers NaN within its freshness bound, with the
+// cause in the detail; the other device keeps its values.
+TEST(Sigrokprobe, VanishedDeviceIsNaNWithinItsBound) {
+    configurationvide();
+    setenv("SIGROKPROBE_DEVICES", "demo;demo", 1);
+    char quand[32];
+    const auto fin =
+        std::to_chars(quand, quand + sizeof quand, horloge() + 1.5, std::chars_format::fixed, 3);
+    const Variable disparu("ESSAI_DISPARU", "1@" + std::string(quand, fin.ptr));
+    Essai s;
+    ASSERT_NE(s.handle, nullptr) << dlerror();
+    ASSERT_EQ(s.voies().size(), 10u);
+    ASSERT_TRUE(attends([&] { return !std::isnan(s.valeur(6)); }, 2s));
+    ASSERT_TRUE(attends([&] { return std::isnan(s.valeur(6)); }, 3s));
+    const double nan = horloge();
+    const std::vector<double> t = s.temps(1);
+    ASSERT_FALSE(t.empty());
+    // The demo's cadence is 100 ms: its bound is the floor, 0.5 s.
+    EXPECT_LT(nan - t.back(), 0.7) << "from its last packet to its first NaN";
+    EXPECT_GT(nan - t.back(), 0.4);
+    EXPECT_TRUE(contient(s.detail(), "Demo device #2 A1 : pas de valeur depuis ")) << s.detail();
+    EXPECT_FALSE(std::isnan(s.valeur(1)));
 }
 
 Resultat cli(const std::vector<std::string>& arguments, const std::string& dossier = {}) {

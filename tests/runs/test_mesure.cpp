@@ -3,6 +3,7 @@
 
 #include "branche.h"
 #include "dossier.h"
+#include "erreurmessage.h"
 #include "uconfig.h"
 #include "upilotes.h"
 #include "uvariables.h"
@@ -227,4 +228,92 @@ TEST_F(Tick, OutputOnlyWhenSwitchedOnWithAChannel) {
     SAV.chfonction = "(1";
     ecritsav(1, 2, 3, 4);
     EXPECT_STREQ(fixture().journal(), "sad 0 10;sad 0 -777;");
+}
+
+// A device without a value (its driver answers NaN, or its library did not load) beside a live
+// one: the live one keeps its point, the log line keeps its layout with a blank field, the output
+// is written only when its expression does not need the missing value, and the fault comes last
+// with the driver's description of its state.
+TEST_F(Tick, DeviceWithoutValueLosesItsPointOnlyAndTheFaultSaysWhy) {
+    const struct {
+        const char* nom;
+        const char* sav;     // the output's expression
+        bool noncharge;      // P's library did not load (else P's driver answers NaN)
+        const char* journal; // the fixture's calls
+    } cas[] = {
+        {"NaN, output without xp", "2*xt", false, "ead 0;ead 1;sad 1 3;"},
+        {"NaN, output needs xp", "xp+xt", false, "ead 0;ead 1;"},
+        {"not loaded", "2*xt", true, "ead 1;sad 1 3;"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        std::filesystem::remove(memo);
+        tableau = Tableau{};
+        fixture().efface();
+        fixture().fixe(0, c.noncharge ? 1 : NAN);
+        S.chfonction = "xs";
+        SAV.chfonction = c.sav;
+        if (c.noncharge) essai::branche(P, "/nonexistent/pilote.so", 0, "2*xp");
+        try {
+            tick(1500ms);
+            ADD_FAILURE() << "no fault";
+        } catch (const std::domain_error& e) {
+            const auto* m = dynamic_cast<const Messagecode*>(&e);
+            ASSERT_NE(m, nullptr);
+            if (c.noncharge) {
+                EXPECT_EQ(m->code(), "pilote_noncharge");
+                EXPECT_EQ(m->arguments(), std::vector<std::string>{"/nonexistent/pilote.so"});
+            } else {
+                EXPECT_EQ(m->code(), "pilote_nonnombre_cause");
+                EXPECT_EQ(m->arguments(), std::vector<std::string>{"Pilote de test à deux voies"});
+            }
+        }
+        EXPECT_EQ(tableau.clsp.taille(), 0u);
+        ASSERT_EQ(tableau.clss.taille(), 1u);
+        EXPECT_DOUBLE_EQ(tableau.clss[0].y, 3);
+        EXPECT_EQ(lis(memo), "     1.500;          ;   3.00000;\r\n");
+        EXPECT_STREQ(fixture().journal(), c.journal);
+        if (c.noncharge) essai::branche(P, FIXTURE_DEUXVOIES, 0, "2*xp");
+    }
+    // The value comes back: so does the point.
+    fixture().fixe(0, 4);
+    EXPECT_TRUE(tick(2500ms));
+    ASSERT_EQ(tableau.clsp.taille(), 1u);
+    EXPECT_DOUBLE_EQ(tableau.clsp[0].y, 8);
+}
+
+// The tick reads the slots it is given, not the globals.
+TEST_F(Tick, ReadsTheSlotsItIsGiven) {
+    Tpilote p(Genre::mesure, "xp+1"), a(Genre::mesure), s(Genre::mesure), sav(Genre::analogique);
+    chargepilote(p, FIXTURE_DEUXVOIES);
+    p.utilise = true;
+    p.numvoie = 1;
+    P.utilise = S.utilise = SAV.utilise = false;
+    const Postes postes{p, a, s, sav};
+    EXPECT_TRUE(tickmesure(postes, course, tableau, t0 + 1000ms, memo));
+    ASSERT_EQ(tableau.clsp.taille(), 1u);
+    EXPECT_DOUBLE_EQ(tableau.clsp[0].y, 4);
+    EXPECT_EQ(tableau.clss.taille(), 0u);
+    EXPECT_STREQ(fixture().journal(), "ead 1;");
+}
+
+TEST(Etatvoie, TheChannelsOwnCauseLeads) {
+    const struct {
+        const char* detail;
+        const char* nom;
+        const char* attendu;
+    } cas[] = {
+        {"port ouvert ; v  : pas de valeur depuis 2,1 s ; 3 lignes lues", "v ",
+         "v  : pas de valeur depuis 2,1 s ; port ouvert ; 3 lignes lues"},
+        {"libsigrok 0.5.2 ; demo : Demo device ; Demo device A1 : no value yet ; Demo device A10: "
+         "x",
+         "Demo device A1",
+         "Demo device A1 : no value yet ; libsigrok 0.5.2 ; demo : Demo device ; Demo device A10: "
+         "x"},
+        {"port closed ; 0 lines read", "temp", "port closed ; 0 lines read"},
+        {"temp : a ; hum : b", "", "temp : a ; hum : b"},
+        {"", "temp", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(etatvoie(c.detail, c.nom), c.attendu) << c.detail;
 }

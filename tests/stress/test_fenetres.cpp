@@ -4,6 +4,7 @@
 #include "bandeau.h"
 #include "controle.h"
 #include "demarrage.h"
+#include "ligneprogression.h"
 #include "outils.h"
 #include "seams.h"
 #include "uconfig.h"
@@ -15,6 +16,7 @@
 #include "ulangue.h"
 #include "umglz.h"
 #include "umglz_rep.h"
+#include "upilotes.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <qcustomplot.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -225,7 +228,9 @@ private slots:
             f->TimerrepereTimer();
         };
         f->TimerrepereTimer();
-        QCOMPARE(messages, QStringList{nonnumeriquemontre});
+        // The box gives the driver's description of its state beside the message.
+        QCOMPARE(messages,
+                 QStringList{nonnumeriquemontre + QStringLiteral(" : valeurs non numériques")});
         QCOMPARE(f->tableau.clsp.taille(), 0u);
         QCOMPARE(f->CLSP->dataCount(), 0);
         P.numvoie = 3;
@@ -241,6 +246,75 @@ private slots:
         f->mrep_stopClick();
         f->hide();
         QDir::setCurrent(avant);
+    }
+
+    // A settings file naming a driver that does not load, at start-up: one message naming the
+    // file and the loader's reason; the device then measures nothing, never 0.
+    void pilotenoncharge() {
+        QTemporaryDir dossier;
+        const QString cfg = dossier.filePath(QStringLiteral("absent.cfg"));
+        ecrisfichier(cfg.toStdString(), "pilotep=/nonexistent/probe.so\r\nnumvoiep=0\r\n");
+        litfichiersdemarrage({cfg.toStdString()}, dossier.path().toStdString());
+        // The loader's reason is worded in the system's language (French here).
+        const QString debut = QStringLiteral(
+            "Pilote non chargé, l'appareil ne mesure rien : /nonexistent/probe.so: ");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(debut) && messages[0].size() > debut.size() + 10,
+                 qPrintable(messages[0]));
+        QVERIFY(P.utilise);
+        QVERIFY(std::isnan(lirexP()));
+        messages.clear();
+        Fmglz->IdleTimer1Timer();
+        QVERIFY2(!Fmglz->windowTitle().contains(QStringLiteral("0.000")),
+                 qPrintable(Fmglz->windowTitle()));
+    }
+
+    // The window says why, in the interface's language: the box and the progress line give the
+    // driver's description of its state beside the message; a progress line longer than the
+    // window is drawn elided in its middle, whole in its tooltip, never cut to a few letters.
+    void causefenetre() {
+        const struct {
+            const char* langue; // a language file, or none for the built-in French texts
+            QString boite, ligne;
+        } cas[] = {
+            {nullptr,
+             QStringLiteral("Le pilote a répondu une valeur qui n'est pas un nombre : valeurs non "
+                            "numériques"),
+             QStringLiteral(" · Erreur : Le pilote a répondu une valeur qui n'est pas un nombre : "
+                            "valeurs non numériques")},
+            {TAVRI_SOURCE "/HTML/tavrilog_en.lng",
+             QStringLiteral("The driver answered a value that is not a number: valeurs non "
+                            "numériques"),
+             QStringLiteral(" · Error: The driver answered a value that is not a number: valeurs "
+                            "non numériques")},
+        };
+        for (const auto& c : cas) {
+            reinitialisetout();
+            messages.clear();
+            if (c.langue) chargelangue(c.langue);
+            QTemporaryDir dossier;
+            const QString avant = QDir::currentPath();
+            QDir::setCurrent(dossier.path());
+            branche(P, STRESS_NONNOMBRES, 0, "xp");
+            branche(A, FIXTURE_TOUTESVOIES, 2, "xa");
+            TFrepere* f = creerepere();
+            f->demarremesures();
+            f->Timerrepere->stop();
+            f->TimerrepereTimer();
+            QCOMPARE(messages, QStringList{c.boite});
+            QCOMPARE(f->tableau.clsa.taille(), 1u); // the live device keeps its point
+            QVERIFY2(f->progression->text().endsWith(c.ligne), qPrintable(f->progression->text()));
+            // Narrower than the line: elided in its middle, both ends kept, whole in the tooltip.
+            f->progression->resize(200, f->progression->height());
+            const QString montree = f->progression->montree();
+            QVERIFY2(montree.contains(QChar(0x2026)), qPrintable(montree));
+            QVERIFY2(montree.endsWith(QStringLiteral("numériques")), qPrintable(montree));
+            QVERIFY2(montree.startsWith(QStringLiteral("1 / 100 points")), qPrintable(montree));
+            QCOMPARE(f->progression->toolTip(), f->progression->text());
+            f->mrep_stopClick();
+            f->hide();
+            QDir::setCurrent(avant);
+        }
     }
 
     // The working folder removed under a run: the system's message is reported once for the

@@ -142,15 +142,16 @@ TEST_F(PiloteDeviant, TickDeMesure) {
             EXPECT_EQ(t.clsa[0].y, 2);
             EXPECT_TRUE(fs::exists(d.memo()));
         } else {
+            // P gets no point and a blank field; A, live, keeps its point.
             try {
                 tickmesure(course, t, Horloge::now(), d.memo());
                 ADD_FAILURE() << "no fault";
             } catch (const std::domain_error& e) {
-                EXPECT_EQ(e.what(), nonnumerique);
+                EXPECT_TRUE(std::string(e.what()).starts_with(nonnumerique)) << e.what();
             }
             EXPECT_EQ(t.clsp.taille(), 0u);
-            EXPECT_EQ(t.clsa.taille(), 0u);
-            EXPECT_FALSE(fs::exists(d.memo()));
+            EXPECT_EQ(t.clsa.taille(), 1u);
+            ASSERT_TRUE(fs::exists(d.memo()));
             // The driver recovers: the run records at the next tick.
             P.numvoie = 3;
             EXPECT_TRUE(tickmesure(course, t, Horloge::now(), d.memo()));
