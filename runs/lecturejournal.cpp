@@ -182,18 +182,18 @@ Journallu lisjournalfichier(const std::string& chemin) {
 }
 
 void remplistableau(const Journallu& j, Tableau& tableau) {
-    // Without P, a run's rows are its ticks and each series' points are indexed by themselves.
-    const bool rangs = j.entete.avecP;
+    // Each tick's points as the run's tick added them (ajoutemesure): the journal's columns are
+    // the devices in use, and a device without a value in a tick has no point in it.
     for (const Tickjournal& t : j.ticks) {
-        const std::size_t rang = tableau.clsp.taille();
-        if (!std::isnan(t.vP)) tableau.clsp.ajoute(t.t, t.vP);
-        for (auto [serie, v] : {std::pair{&tableau.clsa, t.vA}, {&tableau.clss, t.vS}}) {
-            if (std::isnan(v)) continue;
-            if (rangs)
-                serie->ajoute(t.t, v, rang);
-            else
-                serie->ajoute(t.t, v);
-        }
+        Mesure m;
+        m.t = t.t;
+        m.avecP = j.entete.avecP;
+        m.avecA = j.entete.avecA;
+        m.avecS = j.entete.avecS;
+        m.vP = t.vP;
+        m.vA = t.vA;
+        m.vS = t.vS;
+        ajoutemesure(tableau, m);
     }
 }
 

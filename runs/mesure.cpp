@@ -11,6 +11,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 std::chrono::milliseconds periodecourse(double intervalle) {
@@ -102,9 +103,20 @@ void entetesdecourse(Entetes& e) {
 }
 
 void ajoutemesure(Tableau& tableau, const Mesure& m) {
-    if (m.avecP && !std::isnan(m.vP)) tableau.clsp.ajoute(m.t, m.vP);
-    if (m.avecA && !std::isnan(m.vA)) tableau.clsa.ajoute(m.t, m.vA);
-    if (m.avecS && !std::isnan(m.vS)) tableau.clss.ajoute(m.t, m.vS);
+    // The table's rows run along CLSP: with P in use, the points of A and S belong to the row of
+    // P's point of the same tick, and to no row in a tick where P had no value, so that no value
+    // is ever exported in another tick's row.
+    const bool pointP = m.avecP && !std::isnan(m.vP);
+    if (pointP) tableau.clsp.ajoute(m.t, m.vP);
+    const std::size_t rang = pointP ? tableau.clsp.taille() - 1 : Rangs::aucun;
+    for (auto [avec, v, serie] :
+         {std::tuple{m.avecA, m.vA, &tableau.clsa}, {m.avecS, m.vS, &tableau.clss}}) {
+        if (!avec || std::isnan(v)) continue;
+        if (m.avecP)
+            serie->ajoute(m.t, v, rang);
+        else
+            serie->ajoute(m.t, v);
+    }
 }
 
 namespace {

@@ -104,7 +104,7 @@ void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, 
         // Missing values become empty fields; empty fields at the end of the row are left out.
         std::size_t vides = 0;
         auto colonne = [&](const Serie& serie, std::size_t& j) {
-            while (j < serie.taille() && serie.rang(j) < i)
+            while (j < serie.taille() && (serie.rang(j) < i || serie.rang(j) == Rangs::aucun))
                 ++j;
             if (j < serie.taille() && serie.rang(j) == i) {
                 s.append(vides + 1, sep);

@@ -44,13 +44,18 @@ public:
 };
 
 // Which row of its table each point of a series belongs to. A run gives every series in use one
-// point per tick, so a point's row is its index. An imported file's row may leave its last
-// fields empty: the series of those columns then hold fewer points than CLSP, and a point's row
-// is the index of the CLSP point read from the same file row. Holds nothing while every point's
-// row is its index, so runs and files without gaps pay nothing.
+// point per tick, so a point's row is its index, until a device has no value in some tick: then
+// the points of A and S are given the row of P's point of the same tick, or none (`aucun`). An
+// imported file's row may leave its last fields empty: the series of those columns then hold fewer
+// points than CLSP, and a point's row is the index of the CLSP point read from the same file row.
+// Holds nothing while every point's row is its index, so runs and files without gaps pay nothing.
 class Rangs {
 public:
-    // The series' point `point` (the next one added) comes from row `rang`.
+    // The row of a point that belongs to no row of the table: a run's point of a tick in which P,
+    // along whose points the rows run, had no value. Such a point is drawn, never exported.
+    static constexpr std::size_t aucun = static_cast<std::size_t>(-1);
+
+    // The series' point `point` (the next one added) comes from row `rang` (or `aucun`).
     void ajoute(std::size_t point, std::size_t rang) {
         if (liste.empty()) {
             if (point == rang) return;

@@ -317,3 +317,31 @@ TEST(Etatvoie, TheChannelsOwnCauseLeads) {
     for (const auto& c : cas)
         EXPECT_EQ(etatvoie(c.detail, c.nom), c.attendu) << c.detail;
 }
+
+// The table's rows run along P's points: a value of A or S is exported in the row of its own
+// tick, never in another's, whichever device had no value in some tick.
+TEST(Ajoutemesure, EachValueStaysInTheRowOfItsTick) {
+    Tableau tableau;
+    const struct {
+        double t, vP, vA, vS;
+    } ticks[] = {
+        {1, 10, 100, 1000}, {2, NAN, 200, 2000}, // P without a value: the tick has no row
+        {3, 30, NAN, 3000},                      // A without a value: an empty field
+        {4, 40, 400, NAN},  {5, 50, 500, 5000},
+    };
+    for (const auto& k : ticks) {
+        Mesure m;
+        m.t = k.t;
+        m.avecP = m.avecA = m.avecS = true;
+        m.vP = k.vP;
+        m.vA = k.vA;
+        m.vS = k.vS;
+        ajoutemesure(tableau, m);
+    }
+    EXPECT_EQ(tableau.clsa.taille(), 4u); // every value is drawn
+    Optionsexport o;
+    o.separateur = ';';
+    o.avecA = o.avecS = true;
+    EXPECT_EQ(texteexport(tableau, o, Entetes{}),
+              "1;10;100;1000\r\n3;30;;3000\r\n4;40;400\r\n5;50;500;5000\r\n");
+}
