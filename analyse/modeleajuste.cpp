@@ -250,7 +250,9 @@ struct Integre : Modele::Forme {
 
 std::unique_ptr<Integre> polynome(int degre) {
     auto m = std::make_unique<Integre>();
-    m->nom = degre == 1 ? "linear" : "poly" + std::to_string(degre);
+    // Built by appends: GCC 12 at -O3 warns of an overlap in operator+ on a temporary.
+    m->nom = degre == 1 ? "linear" : "poly";
+    if (degre != 1) m->nom += std::to_string(degre);
     const char* lettres = "abcdef";
     for (int k = 0; k <= degre; ++k) {
         const int puissance = degre - k;
@@ -258,7 +260,10 @@ std::unique_ptr<Integre> polynome(int degre) {
         if (k > 0) m->formule += "+";
         m->formule += std::string(1, lettres[k]);
         if (puissance >= 1) m->formule += "*x";
-        if (puissance >= 2) m->formule += "^" + std::to_string(puissance);
+        if (puissance >= 2) {
+            m->formule += '^';
+            m->formule += std::to_string(puissance);
+        }
     }
     m->lineaire = true;
     m->b = [degre](double x, double* v) {
