@@ -260,6 +260,20 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"fan_pente", "pente"},
     {"fan_airetexte", "aire = %1"},
     {"fan_tangentetexte", "pente en x = %1 : %2"},
+    {"fan_contremenu", "Une voie en fonction d'une autre"},
+    {"fan_contre", "Tracer %1 en fonction de %2"},
+    {"fan_titrecontre", "%1 en fonction de %2"},
+    {"fan_aucunepaire", "Aucune ligne du tableau n'a un point dans les deux séries"},
+    {"fan_derivee", "Dérivée"},
+    {"fan_integrale", "Intégrale"},
+    {"fan_lissage", "Lissage…"},
+    {"fan_moyenneglissante", "Moyenne glissante"},
+    {"fan_methode", "Méthode"},
+    {"fan_points", "Points (k, impair)"},
+    {"fan_titrederivee", "d%1/dt"},
+    {"fan_titreintegrale", "∫%1 dt"},
+    {"fan_titremoyenne", "%1 lissé (moyenne sur %2 points)"},
+    {"fan_titresavgol", "%1 lissé (Savitzky–Golay sur %2 points)"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -4,6 +4,7 @@
 #include "curseur.h"
 #include "dialoguemodele.h"
 #include "menus.h"
+#include "modele.h"
 #include "modeleajuste.h"
 #include "nombres.h"
 #include "seams.h"
@@ -14,10 +15,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <qcustomplot.h>
 
 #include <algorithm>
@@ -95,6 +101,13 @@ Analysefenetre::Analysefenetre(TFrepere* fenetre, QMenu* menu) : QObject(fenetre
     aire = ui::action(sousmenu, "fan_aire", [this] { montreaire(); });
     tangente = ui::action(sousmenu, "fan_tangente", [this] { commencetangente(); });
     sousmenu->addSeparator();
+    contre = sousmenu->addMenu(texte("fan_contremenu"));
+    contre->setObjectName(QStringLiteral("fan_contremenu"));
+    contre->menuAction()->setObjectName(QStringLiteral("fan_contremenu"));
+    derivee = ui::action(sousmenu, "fan_derivee", [this] { derive(Derivation::derivee); });
+    integrale = ui::action(sousmenu, "fan_integrale", [this] { derive(Derivation::integrale); });
+    lissage = ui::action(sousmenu, "fan_lissage", [this] { lisse(); });
+    sousmenu->addSeparator();
     effaceplage = ui::action(sousmenu, "fan_effaceplage", [this] { effaceplage_(); });
     copie = ui::action(sousmenu, "fan_copie", [this] {
         if (!liste.empty()) QApplication::clipboard()->setText(textepressepapier());
@@ -113,8 +126,10 @@ Analysefenetre::Analysefenetre(TFrepere* fenetre, QMenu* menu) : QObject(fenetre
         effaceplage->setEnabled(marquee.has_value());
         copie->setEnabled(!liste.empty());
         remplitretirer();
+        remplitcontre();
     });
     remplitretirer();
+    remplitcontre();
 
     // The range: shaded under the points, its two ends as vertical lines.
     ombre = new QCPItemRect(c);
@@ -575,4 +590,144 @@ bool Analysefenetre::eventFilter(QObject* objet, QEvent* e) {
         deplacee = nullptr;
     }
     return false;
+}
+
+// New windows ------------------------------------------------------------------------------
+
+namespace {
+
+const char* const lettres[] = {"P", "A", "S"};
+
+std::string utf8(const char* cle) {
+    return ui::qtexte(tl(cle)).toStdString();
+}
+
+std::string remplace(std::string modele, const std::string& a, const std::string& b = {}) {
+    std::string s;
+    ajoutemodele(s, modele, {a, b});
+    return s;
+}
+
+} // namespace
+
+std::function<bool(Analysefenetre::Derivation&, int&)>& Analysefenetre::crochetlissage() {
+    static std::function<bool(Derivation&, int&)> c;
+    return c;
+}
+
+std::string Analysefenetre::titrevoie(int i) const {
+    std::string t;
+    if (i == 0) t = f->nomvoieP.empty() ? f->titreaxegauche() : f->nomvoieP;
+    if (i == 1) t = f->nomvoieA.empty() ? f->titreaxedroit() : f->nomvoieA;
+    if (i == 2) t = !f->nomvoieS.empty() ? f->nomvoieS : f->titreS;
+    // A window's untouched axis titles name no channel: the series' name on the chart does.
+    if (t.empty() || t == titresdepart::gauche || t == titresdepart::droit)
+        t = trace(i)->name().toStdString();
+    return t;
+}
+
+void Analysefenetre::remplitcontre() {
+    contre->clear();
+    const Serie* s[] = {&f->tableau.clsp, &f->tableau.clsa, &f->tableau.clss};
+    for (int p = 0; p < 3; ++p)
+        for (int a = 0; a < 3; ++a) {
+            if (p == a || s[p]->vide() || s[a]->vide()) continue;
+            QAction* action = ui::action(contre, "fan_contre", [this, p, a] { tracecontre(p, a); });
+            action->setText(
+                texte("fan_contre").arg(QLatin1String(lettres[p]), QLatin1String(lettres[a])));
+        }
+    contre->menuAction()->setEnabled(!contre->actions().isEmpty());
+}
+
+TFrepere* Analysefenetre::tracecontre(int p, int a) {
+    const Serie* s[] = {&f->tableau.clsp, &f->tableau.clsa, &f->tableau.clss};
+    const Serie &sp = *s[p], &sa = *s[a];
+    // Both series' rows rise with their points: one pass pairs them.
+    std::vector<double> x, y;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < sp.taille(); ++i) {
+        const std::size_t r = sp.rang(i);
+        while (j < sa.taille() && sa.rang(j) < r)
+            ++j;
+        if (j == sa.taille()) break;
+        if (sa.rang(j) != r) continue;
+        x.push_back(sa[j].y);
+        y.push_back(sp[i].y);
+    }
+    if (x.empty()) {
+        ui::message(f, texte("fan_aucunepaire"));
+        return nullptr;
+    }
+    const std::string np = titrevoie(p), na = titrevoie(a);
+    TFrepere* n = creerepere();
+    n->montreserie(x, y, remplace(utf8("fan_titrecontre"), np, na), na, np);
+    return n;
+}
+
+void Analysefenetre::lisse() {
+    Derivation d = Derivation::moyenne;
+    int k = 5;
+    if (crochetlissage()) {
+        if (!crochetlissage()(d, k)) return;
+    } else {
+        QDialog boite(f);
+        boite.setWindowTitle(texte("fan_lissage"));
+        auto* forme = new QFormLayout(&boite);
+        auto* methode = new QComboBox(&boite);
+        methode->addItem(texte("fan_moyenneglissante"));
+        methode->addItem(QStringLiteral("Savitzky–Golay"));
+        auto* points = new QSpinBox(&boite);
+        points->setRange(3, 999);
+        points->setSingleStep(2);
+        points->setValue(k);
+        forme->addRow(texte("fan_methode"), methode);
+        forme->addRow(texte("fan_points"), points);
+        auto* boutons =
+            new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &boite);
+        connect(boutons, &QDialogButtonBox::accepted, &boite, &QDialog::accept);
+        connect(boutons, &QDialogButtonBox::rejected, &boite, &QDialog::reject);
+        forme->addRow(boutons);
+        if (boite.exec() != QDialog::Accepted) return;
+        d = methode->currentIndex() == 0 ? Derivation::moyenne : Derivation::savitzkygolay;
+        k = points->value();
+    }
+    derive(d, static_cast<std::size_t>(std::max(0, k)));
+}
+
+TFrepere* Analysefenetre::derive(Derivation d, std::size_t k) {
+    const int serie = seriecourante();
+    if (serie < 0) {
+        ui::message(f, texte("fan_aucuneserie"));
+        return nullptr;
+    }
+    const Donnees donnees_ = donnees(serie);
+    const analyse::Points points = analyse::retiens(donnees_.mesures(), donnees_.plage);
+    const analyse::Mesures m{points.x, points.y};
+    analyse::Seriederivee r;
+    try {
+        switch (d) {
+        case Derivation::derivee:
+            r = analyse::derivee(m);
+            break;
+        case Derivation::integrale:
+            r = analyse::integrale(m);
+            break;
+        case Derivation::moyenne:
+            r = analyse::moyenneglissante(m, k);
+            break;
+        case Derivation::savitzkygolay:
+            r = analyse::savitzkygolay(m, k);
+            break;
+        }
+    } catch (const std::exception& e) {
+        ui::message(f, QString::fromStdString(texteerreur(e)));
+        return nullptr;
+    }
+    const std::string l = lettres[serie], nk = std::to_string(k);
+    const char* cles[] = {"fan_titrederivee", "fan_titreintegrale", "fan_titremoyenne",
+                          "fan_titresavgol"};
+    const std::string titre = remplace(utf8(cles[static_cast<int>(d)]), l, nk);
+    TFrepere* n = creerepere();
+    n->montreserie(r.x, r.y, titre, f->titreaxex(), titre);
+    return n;
 }

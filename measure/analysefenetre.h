@@ -16,8 +16,10 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "mesures.h"
@@ -44,6 +46,8 @@ public:
     QAction *modeliser = nullptr, *statistiques = nullptr, *aire = nullptr, *tangente = nullptr,
             *effaceplage = nullptr, *copie = nullptr;
     QMenu* retirer = nullptr; // one item per result, then "remove all"
+    QMenu* contre = nullptr;  // "Tracer P en fonction de A", for every pair of series present
+    QAction *derivee = nullptr, *integrale = nullptr, *lissage = nullptr;
 
     // The range a Shift drag marked: series `serie` (0, 1, 2: P, A, S) between t `de` and `a`.
     struct Plagemarquee {
@@ -65,6 +69,20 @@ public:
     // command follows the cursor) or kept.
     void tangenteen(QPointF pixel, bool fixe);
     bool tangenteactive() const { return suittangente; }
+
+    // A new measurement window (Frepere) of series `p`'s values against series `a`'s, paired
+    // by table row (the rows where both have a point), in row order.
+    TFrepere* tracecontre(int p, int a);
+    // A new measurement window of the derivative, the integral or the smoothing of the current
+    // series (the range's, else the first holding points) against the same x, over the range
+    // when one is marked; null, after a message, when the core refuses the series.
+    enum class Derivation { derivee, integrale, moyenne, savitzkygolay };
+    TFrepere* derive(Derivation d, std::size_t k = 0);
+    // For the tests: answers the smoothing dialog (false: cancelled); gets and leaves the
+    // method (moyenne or savitzkygolay) and k.
+    static std::function<bool(Derivation&, int&)>& crochetlissage();
+    // Series `i`'s title: its channel's or column's, else its name on the chart.
+    std::string titrevoie(int i) const;
 
     // A result on the chart: what it drew, its box, its clipboard text and its menu title.
     struct Resultat {
@@ -106,6 +124,8 @@ private:
     QCPItemText* nouvelleboite(const QString& texte, const QColor& couleur);
     void ajoute(Resultat r);
     void remplitretirer();
+    void remplitcontre();
+    void lisse();
     void cachetangente();
 
     TFrepere* f;

@@ -374,6 +374,122 @@ private slots:
         QVERIFY(b->position->coords().y() > avant.y() + 0.05);
         QCOMPARE(fenetre->Chart1->xAxis->range(), x);
     }
+    // P against A: x is A's values, y P's, paired by table row (a row where A has no point is
+    // left out), drawn in row order; the bottom axis names A; the exports are any window's.
+    void oneChannelAgainstAnother() {
+        importe("0;1;10\n1;2\n2;3;30\n3;2.5;20\n");
+        TFrepere* source = fenetre.get();
+        Analysefenetre* a = analyse();
+        emit a->sousmenu->aboutToShow();
+        QStringList items;
+        for (QAction* i : a->contre->actions())
+            items << i->text();
+        QCOMPARE(items, QStringList({"Tracer P en fonction de A", "Tracer A en fonction de P"}));
+        a->contre->actions()[0]->trigger();
+        std::unique_ptr<TFrepere> n(Frepere);
+        QVERIFY(n.get() != source);
+        QCOMPARE(n->windowTitle(), QString("voie P en fonction de voie A"));
+        QCOMPARE(n->Chart1->xAxis->label(), QString("voie A"));
+        const Serie& p = n->tableau.clsp;
+        QCOMPARE(p.taille(), std::size_t{3});
+        const double attendus[][2] = {{10, 1}, {30, 3}, {20, 2.5}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            QCOMPARE(p[i].x, attendus[i][0]);
+            QCOMPARE(p[i].y, attendus[i][1]);
+        }
+        // x goes back: a curve in row order, not a graph sorted by x.
+        QVERIFY(n->courbes[0]);
+        QCOMPARE(n->courbes[0]->data()->at(2)->key, 20.0);
+        QVERIFY(n->tableau.clsa.vide());
+        n->mrep_copietitretabvirgClick();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString("voie P en fonction de voie A\r\nt(s) \tvoie P\r\n10\t1\r\n30\t3\r\n"
+                         "20\t2,5\r\n"));
+        // The analysis works in it: the fit of P against A, over A's values.
+        Analysefenetre* b = n->findChild<Analysefenetre*>();
+        QVERIFY(b);
+        Dialoguemodele::crochet() = [](Dialoguemodele& d) {
+            choisitmodele(d, "linear");
+            QVERIFY(d.valide());
+        };
+        b->modeliser->trigger();
+        Dialoguemodele::crochet() = nullptr;
+        QCOMPARE(b->resultats().size(), std::size_t{1});
+        QVERIFY(analyse()->resultats().empty());
+        const auto* g = qobject_cast<QCPGraph*>(b->resultats()[0].traces.at(0));
+        QCOMPARE(g->data()->constBegin()->key, 10.0);
+        QCOMPARE((g->data()->constEnd() - 1)->key, 30.0);
+    }
+
+    // Derived windows: the derivative, the integral and a smoothing of the current series, each
+    // in a new window titled with what it holds, exported as any window; their points are in
+    // no file, so a close asks first.
+    void derivedWindows() {
+        QByteArray parabole;
+        for (int i = 0; i <= 6; ++i)
+            parabole += QByteArray::number(i) + ';' + QByteArray::number(i * i) + '\n';
+        importe(parabole);
+        Analysefenetre* a = analyse();
+        struct {
+            Analysefenetre::Derivation d;
+            QString titre;
+            std::vector<double> y;
+        } cas[] = {
+            {Analysefenetre::Derivation::derivee, "dP/dt", {0, 2, 4, 6, 8, 10, 12}},
+            {Analysefenetre::Derivation::integrale, "∫P dt", {0, 0.5, 3, 9.5, 22, 42.5, 73}},
+        };
+        for (const auto& c : cas) {
+            std::unique_ptr<TFrepere> n(a->derive(c.d));
+            QVERIFY(n);
+            QCOMPARE(Frepere, n.get());
+            QCOMPARE(n->windowTitle(), c.titre);
+            QCOMPARE(n->tableau.clsp.taille(), c.y.size());
+            for (std::size_t i = 0; i < c.y.size(); ++i) {
+                QCOMPARE(n->tableau.clsp[i].x, double(i));
+                QVERIFY2(std::abs(n->tableau.clsp[i].y - c.y[i]) < 1e-9,
+                         qPrintable(QString::number(i)));
+            }
+            n->mrep_copietitretabpointClick();
+            QVERIFY(QApplication::clipboard()->text().startsWith(c.titre + "\r\nt(s) \t" + c.titre +
+                                                                 "\r\n0\t0\r\n"));
+            // Closing asks; cancel keeps the window.
+            QStringList questions;
+            ui::crochets().question = [&](const QString& t, const QStringList&) {
+                questions << t;
+                return 2;
+            };
+            n->close();
+            QCOMPARE(questions.size(), 1);
+            QVERIFY(n->isVisible());
+            ui::crochets().question = nullptr;
+        }
+        Analysefenetre::crochetlissage() = [](Analysefenetre::Derivation& d, int& k) {
+            d = Analysefenetre::Derivation::savitzkygolay;
+            k = 5;
+            return true;
+        };
+        a->lissage->trigger();
+        Analysefenetre::crochetlissage() = nullptr;
+        std::unique_ptr<TFrepere> n(Frepere);
+        QVERIFY(n.get() != fenetre.get());
+        QCOMPARE(n->windowTitle(), QString("P lissé (Savitzky–Golay sur 5 points)"));
+        // A parabola is its own Savitzky-Golay smoothing of order 2.
+        for (std::size_t i = 0; i < 7; ++i)
+            QVERIFY(std::abs(n->tableau.clsp[i].y - double(i * i)) < 1e-9);
+    }
+
+    // On a series whose x goes back, the derivative and the integral say so and open nothing.
+    void derivativeOfASweepOpensNothing() {
+        importe("0;0\n1;1\n2;4\n1;2\n");
+        Analysefenetre* a = analyse();
+        for (auto d :
+             {Analysefenetre::Derivation::derivee, Analysefenetre::Derivation::integrale}) {
+            messages.clear();
+            QCOMPARE(a->derive(d), nullptr);
+            QCOMPARE(messages.size(), 1);
+            QCOMPARE(Frepere, fenetre.get());
+        }
+    }
 };
 
 QTEST_MAIN(Testanalyse)
