@@ -490,6 +490,68 @@ private slots:
             QCOMPARE(Frepere, fenetre.get());
         }
     }
+    // What the analysis draws is part of the chart: the saved picture and "Copier graphique"
+    // show it, and once removed the picture is the chart's own again.
+    void resultsAreInThePictures() {
+        importe(droite);
+        QCustomPlot* c = fenetre->Chart1;
+        const QImage avant = c->toPixmap(600, 400).toImage();
+        Analysefenetre* a = analyse();
+        glisse(2, 5.1, 8, 17.1);
+        a->statistiques->trigger();
+        modelise([](Dialoguemodele& d) {
+            choisitmodele(d, "linear");
+            QVERIFY(d.valide());
+        });
+        const QString chemin = dossier.filePath("graphique.png");
+        QCOMPARE(fenetre->menurepere->sauveimage(chemin, 600, 400), chemin);
+        const QImage sauvee(chemin);
+        QCOMPARE(sauvee.size(), QSize(600, 400));
+        QVERIFY(sauvee.convertToFormat(avant.format()) != avant);
+        fenetre->mrep_copiegraphiqueClick();
+        QCOMPARE(QApplication::clipboard()->pixmap().size(), c->size());
+        a->retiretout();
+        a->effaceplage_();
+        QEvent sortie(QEvent::Leave); // the readout's Δ goes too
+        QCoreApplication::sendEvent(c, &sortie);
+        QCOMPARE(c->toPixmap(600, 400).toImage(), avant);
+    }
+
+    // During a run the commands take the points recorded so far; a fit drawn then stays as
+    // fitted while points come, until it is asked again.
+    void aFitDuringARunStaysAsFitted() {
+        fenetre.reset(creerepere());
+        fenetre->resize(900, 600);
+        fenetre->show();
+        auto ajoute = [this](int de, int a) {
+            for (int i = de; i < a; ++i) {
+                fenetre->tableau.clsp.ajoute(i, 3.0 * i);
+                fenetre->CLSP->addData(i, 3.0 * i);
+            }
+        };
+        ajoute(0, 5);
+        fenetre->ajustetout();
+        fenetre->Chart1->replot();
+        Analysefenetre* a = analyse();
+        const auto fit = [&] {
+            modelise([](Dialoguemodele& d) {
+                choisitmodele(d, "linear");
+                QVERIFY(d.valide());
+            });
+        };
+        fit();
+        QCOMPARE(a->resultats().size(), std::size_t{1});
+        auto* g = qobject_cast<QCPGraph*>(a->resultats()[0].traces.at(0));
+        const QString boite = a->resultats()[0].boite->text();
+        QCOMPARE((g->data()->constEnd() - 1)->key, 4.0);
+        ajoute(5, 10);
+        fenetre->Chart1->replot();
+        QCOMPARE((g->data()->constEnd() - 1)->key, 4.0);
+        QCOMPARE(a->resultats()[0].boite->text(), boite);
+        fit();
+        auto* h = qobject_cast<QCPGraph*>(a->resultats()[1].traces.at(0));
+        QCOMPARE((h->data()->constEnd() - 1)->key, 9.0);
+    }
 };
 
 QTEST_MAIN(Testanalyse)
