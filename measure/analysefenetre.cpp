@@ -120,7 +120,10 @@ Analysefenetre::Analysefenetre(TFrepere* fenetre, QMenu* menu) : QObject(fenetre
                           {aire, "fan_aire"},
                           {tangente, "fan_tangente"},
                           {effaceplage, "fan_effaceplage"},
-                          {copie, "fan_copie"}})
+                          {copie, "fan_copie"},
+                          {derivee, "fan_derivee"},
+                          {integrale, "fan_integrale"},
+                          {lissage, "fan_lissage"}})
         a->setText(texte(cle));
     connect(sousmenu, &QMenu::aboutToShow, this, [this] {
         effaceplage->setEnabled(marquee.has_value());

@@ -123,6 +123,33 @@ private slots:
         QCOMPARE(Analysefenetre::avecincertitude(v, u), QString(attendu).replace(',', '.'));
     }
 
+    // The submenu's items in both languages, every one with its text.
+    void submenuTexts() {
+        const struct {
+            const char* fichier;
+            QStringList textes;
+        } cas[] = {
+            {nullptr,
+             {"Modéliser…", "Statistiques", "Aire", "Tangente", "",
+              "Une voie en fonction d'une autre", "Dérivée", "Intégrale", "Lissage…", "",
+              "Effacer la plage", "Copier les résultats", "Retirer"}},
+            {TAVRI_SOURCE "/HTML/tavrilog_en.lng",
+             {"Fit…", "Statistics", "Area", "Tangent", "", "One channel against another",
+              "Derivative", "Integral", "Smoothing…", "", "Clear the range", "Copy the results",
+              "Remove"}},
+        };
+        for (const auto& c : cas) {
+            reinitialiselangue();
+            if (c.fichier) chargelangue(c.fichier);
+            importe(droite);
+            QCOMPARE(analyse()->sousmenu->title(), QString(c.fichier ? "Analysis" : "Analyse"));
+            QStringList vus;
+            for (QAction* a : analyse()->sousmenu->actions())
+                vus << a->text();
+            QCOMPARE(vus, c.textes);
+        }
+    }
+
     // A Shift drag leaves its range marked on the series nearest the press; Escape clears it,
     // and so does a new drag, which marks its own.
     void shiftDragMarksTheRange() {
