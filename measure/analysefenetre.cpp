@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -49,15 +50,6 @@ QString avecmarque(std::string s) {
     return QString::fromStdString(s);
 }
 
-// A value with `chiffres` significant digits for a box (r², RMSE, statistics).
-QString court(double v, int chiffres) {
-    if (!std::isfinite(v)) return Analysefenetre::nombre(v);
-    char tampon[64];
-    const auto r =
-        std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::general, chiffres);
-    return avecmarque(std::string(tampon, r.ptr));
-}
-
 // Samples of a fitted curve over its range.
 constexpr int echantillons = 400;
 
@@ -65,6 +57,14 @@ constexpr int echantillons = 400;
 
 QString Analysefenetre::nombre(double v) {
     return avecmarque(textevaleur(v));
+}
+
+QString Analysefenetre::court(double v, int chiffres) {
+    if (!std::isfinite(v)) return nombre(v);
+    char tampon[64];
+    const auto r =
+        std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::general, chiffres);
+    return avecmarque(std::string(tampon, r.ptr));
 }
 
 QString Analysefenetre::complet(double v) {
@@ -246,7 +246,8 @@ Analysefenetre::Donnees Analysefenetre::donnees(int serie) const {
 
 // Boxes and results ---------------------------------------------------------------------------
 
-QCPItemText* Analysefenetre::nouvelleboite(const QString& t, const QColor& couleur) {
+QCPItemText* Analysefenetre::nouvelleboite(const QString& t, const QColor& couleur,
+                                           std::optional<QPointF> pres) {
     auto* b = new QCPItemText(f->Chart1);
     b->setLayer(couche);
     b->setSelectable(false);
@@ -254,15 +255,59 @@ QCPItemText* Analysefenetre::nouvelleboite(const QString& t, const QColor& coule
     b->position->setType(QCPItemPosition::ptAxisRectRatio);
     b->position->setAxisRect(f->Chart1->axisRect());
     b->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const double decale = 0.06 * static_cast<double>(liste.size() % 8);
-    b->position->setCoords(0.02 + decale, 0.03 + decale);
     b->setTextAlignment(Qt::AlignLeft);
     b->setPadding(QMargins(5, 3, 5, 3));
     b->setPen(QPen(couleur));
     b->setBrush(QColor(255, 255, 255, 225));
     b->setColor(Qt::black);
     b->setText(t);
+    place(b, pres);
     return b;
+}
+
+// Puts box `b` where it covers no other box: beside the pixel `pres` when given (the tangent's
+// point), else the first free place from the top of the plot, at its left, right or middle.
+void Analysefenetre::place(QCPItemText* b, std::optional<QPointF> pres) {
+    const QRect zone = f->Chart1->axisRect()->rect();
+    if (zone.width() < 2 || zone.height() < 2) return b->position->setCoords(0.02, 0.03);
+    const QRect lignes = QFontMetrics(b->font()).boundingRect(
+        0, 0, 0, 0, Qt::TextDontClip | Qt::AlignLeft, b->text());
+    const QMargins m = b->padding();
+    const QSizeF taille(lignes.width() + m.left() + m.right() + 1,
+                        lignes.height() + m.top() + m.bottom() + 1);
+    std::vector<QRectF> prises;
+    for (const Resultat& r : liste)
+        if (r.boite && r.boite != b)
+            prises.emplace_back(r.boite->topLeft->pixelPosition(),
+                                r.boite->bottomRight->pixelPosition());
+    const auto dedans = [&](QPointF c) { return QRectF(zone).contains(QRectF(c, taille)); };
+    const auto libre = [&](QPointF c) {
+        const QRectF r(c, taille);
+        return std::none_of(prises.begin(), prises.end(),
+                            [&](const QRectF& p) { return p.intersects(r); });
+    };
+    std::vector<QPointF> essais;
+    if (pres) {
+        const double d = 16, w = taille.width(), h = taille.height();
+        essais = {*pres + QPointF(d, d), *pres + QPointF(d, -d - h), *pres + QPointF(-d - w, d),
+                  *pres + QPointF(-d - w, -d - h)};
+    } else {
+        for (double y = zone.top() + 8; y + taille.height() <= zone.bottom(); y += 8)
+            for (double x : {zone.left() + 8.0, zone.right() - 8 - taille.width(),
+                             zone.center().x() - taille.width() / 2})
+                essais.emplace_back(x, y);
+    }
+    QPointF choix(zone.left() + 8, zone.top() + 8);
+    const auto trouve = std::find_if(essais.begin(), essais.end(),
+                                     [&](QPointF c) { return dedans(c) && libre(c); });
+    if (trouve != essais.end()) {
+        choix = *trouve;
+    } else if (const auto d = std::find_if(essais.begin(), essais.end(), dedans);
+               pres && d != essais.end()) {
+        choix = *d;
+    }
+    b->position->setCoords((choix.x() - zone.left()) / zone.width(),
+                           (choix.y() - zone.top()) / zone.height());
 }
 
 void Analysefenetre::ajoute(Resultat r) {
@@ -499,11 +544,15 @@ void Analysefenetre::tangenteen(QPointF pixel, bool fixe) {
         l->end->setCoords(x0 + h, y0 + p.pente * h);
         l->setPen(QPen(couleur.darker(130), 2));
     };
+    double px = 0, py = 0;
+    t->coordsToPixels(x0, y0, px, py);
+    const QPointF ici(px, py);
     if (!fixe) {
         pose(tangente_);
         tangente_->setVisible(true);
-        if (!boitetangente) boitetangente = nouvelleboite(ligne, couleur);
+        if (!boitetangente) boitetangente = nouvelleboite(ligne, couleur, ici);
         boitetangente->setText(ligne);
+        place(boitetangente, ici);
         couche->replot();
         return;
     }
@@ -515,7 +564,7 @@ void Analysefenetre::tangenteen(QPointF pixel, bool fixe) {
     l->setSelectable(false);
     pose(l);
     r.objets.push_back(l);
-    r.boite = nouvelleboite(ligne, couleur);
+    r.boite = nouvelleboite(ligne, couleur, ici);
     r.objets.push_back(r.boite);
     r.titre = texte("fan_tangente") + QStringLiteral(" : ") + d.nom + QStringLiteral(", x = ") +
               nombre(x0);

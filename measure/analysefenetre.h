@@ -102,6 +102,8 @@ public:
     // uncertainty rounded together to the uncertainty's two significant digits: "1,02 ± 0,03".
     static QString nombre(double v);
     static QString avecincertitude(double v, double u);
+    // A value with `chiffres` significant digits (r², RMSE, statistics, starting values).
+    static QString court(double v, int chiffres);
     // A number in full precision (the shortest text that reads back the same double), the
     // user's decimal mark: the clipboard's form.
     static QString complet(double v);
@@ -121,7 +123,9 @@ private:
     Donnees donnees(int serie) const;
     int seriecourante() const; // the range's series, else the first holding points
     QCPAbstractPlottable* trace(int serie) const;
-    QCPItemText* nouvelleboite(const QString& texte, const QColor& couleur);
+    QCPItemText* nouvelleboite(const QString& texte, const QColor& couleur,
+                               std::optional<QPointF> pres = {});
+    void place(QCPItemText* boite, std::optional<QPointF> pres);
     void ajoute(Resultat r);
     void remplitretirer();
     void remplitcontre();

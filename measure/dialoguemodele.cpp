@@ -130,13 +130,14 @@ void Dialoguemodele::remplit() {
         auto* nom = new QTableWidgetItem(QString::fromStdString(noms[i]));
         nom->setFlags(Qt::ItemIsEnabled);
         parametres->setItem(r, 0, nom);
-        parametres->setItem(r, 1,
-                            new QTableWidgetItem(Analysefenetre::nombre(i < d.size() ? d[i] : 1)));
+        parametres->setItem(
+            r, 1, new QTableWidgetItem(Analysefenetre::court(i < d.size() ? d[i] : 1, 6)));
         auto* fixe = new QTableWidgetItem;
         fixe->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         fixe->setCheckState(Qt::Unchecked);
         parametres->setItem(r, 2, fixe);
     }
+    parametres->resizeColumnsToContents();
 }
 
 bool Dialoguemodele::valide() {
