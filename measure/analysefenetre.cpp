@@ -674,8 +674,9 @@ std::string Analysefenetre::titrevoie(int i) const {
     if (i == 2) t = !f->nomvoieS.empty() ? f->nomvoieS : f->titreS;
     // A window's untouched axis titles name no channel: the series' name on the chart does.
     if (t.empty() || t == titresdepart::gauche || t == titresdepart::droit)
-        t = trace(i)->name().toStdString();
-    return t;
+        return trace(i)->name().toStdString();
+    // As UTF-8, as the language texts it is put into (a file's titles may be Latin-1).
+    return ui::qtexte(t).toStdString();
 }
 
 void Analysefenetre::remplitcontre() {

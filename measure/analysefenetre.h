@@ -81,7 +81,7 @@ public:
     // For the tests: answers the smoothing dialog (false: cancelled); gets and leaves the
     // method (moyenne or savitzkygolay) and k.
     static std::function<bool(Derivation&, int&)>& crochetlissage();
-    // Series `i`'s title: its channel's or column's, else its name on the chart.
+    // Series `i`'s title as UTF-8: its channel's or column's, else its name on the chart.
     std::string titrevoie(int i) const;
 
     // A result on the chart: what it drew, its box, its clipboard text and its menu title.
