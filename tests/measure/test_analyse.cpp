@@ -505,6 +505,27 @@ private slots:
             QVERIFY(std::abs(n->tableau.clsp[i].y - double(i * i)) < 1e-9);
     }
 
+    // Once its points are in a file, a derived window closes without asking.
+    void aSavedDerivedWindowClosesWithoutAsking() {
+        importe("0;0\n1;1\n2;4\n3;9\n");
+        std::unique_ptr<TFrepere> n(analyse()->derive(Analysefenetre::Derivation::integrale));
+        QVERIFY(n);
+        const QString chemin = dossier.filePath("integrale.csv");
+        ui::crochets().choix = [&](const ui::Choix&) { return chemin; };
+        n->mrep_regcsvClick();
+        QFile f(chemin);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("\r\n3,9.5\r\n"));
+        int questions = 0;
+        ui::crochets().question = [&](const QString&, const QStringList&) {
+            ++questions;
+            return 2;
+        };
+        n->close();
+        QCOMPARE(questions, 0);
+        QVERIFY(!n->isVisible());
+    }
+
     // On a series whose x goes back, the derivative and the integral say so and open nothing.
     void derivativeOfASweepOpensNothing() {
         importe("0;0\n1;1\n2;4\n1;2\n");
