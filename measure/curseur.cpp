@@ -279,6 +279,7 @@ void Curseur::debutecart(QPointF pixel) {
     } else {
         depart = meilleur;
         etat = Etat::ecart;
+        if (quanddebut) quanddebut();
         montreecart(depart, depart);
     }
     redessine();
@@ -301,7 +302,12 @@ void Curseur::suitecart(QPointF pixel) {
 void Curseur::finecart(QPointF pixel) {
     if (etat != Etat::ecart) return;
     suitecart(pixel);
-    if (etat == Etat::ecart) etat = Etat::ecartfini;
+    if (etat != Etat::ecart) return;
+    etat = Etat::ecartfini;
+    if (quandfin) {
+        const Trouve b = cherche(depart.trace, pixel);
+        if (b.rang != proche::aucun) quandfin(depart.trace, depart.t, b.t);
+    }
 }
 
 bool Curseur::eventFilter(QObject* objet, QEvent* e) {

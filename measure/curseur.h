@@ -42,6 +42,11 @@ public:
     void suitecart(QPointF pixel);  // a move while that button is held
     void finecart(QPointF pixel);   // the button released: Δ stays shown until the next move
 
+    // Told when a Shift drag starts (`debut`) and when it ends, with its series and the t of
+    // its two ends (`fin`): the analysis marks that range (analysefenetre.h).
+    std::function<void()> quanddebut;
+    std::function<void(QCPAbstractPlottable*, double, double)> quandfin;
+
     // The readout's text, empty while hidden.
     QString texte() const;
     // The layer of the crosshair and its text.

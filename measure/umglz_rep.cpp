@@ -1,5 +1,6 @@
 #include "umglz_rep.h"
 
+#include "analysefenetre.h"
 #include "cadencetrace.h"
 #include "cascade.h"
 #include "choixcolonnes.h"
@@ -150,6 +151,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent), numero(prochainnumero
     connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { marques(); });
     menurepere = new Menurepere(this);
     curseur = new Curseur(Chart1, [this] { return std::vector{trace(0), trace(1), trace(2)}; });
+    new Analysefenetre(this, menurepere->menu); // the menu's submenu "Analyse"; the window's child
     montretitres();
 
     auto action = [this](QMenu* menu, const char* nom, void (TFrepere::*handler)()) {

@@ -96,6 +96,14 @@ public:
     bool importee = false;
     std::string titreS;
 
+    // Shows the points (x[i], y[i]) as series P of a window with no run and no file (a derived
+    // series, one channel against another; fenetrederivee.cpp), drawn in row order where x goes
+    // back, with these window, bottom-axis and P titles. Its points are in no file: its close
+    // asks first until an export has written them.
+    void montreserie(const std::vector<double>& x, const std::vector<double>& y,
+                     const std::string& fenetre, const std::string& axex,
+                     const std::string& gauche);
+
     // Titles as the window holds them (bytes; exports write them unchanged).
     const std::string& titrefenetre() const { return titres.fenetre; }
     const std::string& titreaxex() const { return titres.axex; }

@@ -84,15 +84,15 @@ private slots:
     void textsInFrenchAndEnglish() {
         const struct {
             const char* fichier; // language file loaded first, none: the built-in texts
-            QStringList textes;  // the menu's items, then the legend's
+            QStringList textes;  // the menu's items (the analysis' submenu last), then the legend's
         } cas[] = {
             {nullptr,
-             {"Ajuster", "A sur son propre axe", "Enregistrer l'image...", "Légende",
+             {"Ajuster", "A sur son propre axe", "Enregistrer l'image...", "Légende", "Analyse",
               "En haut à gauche", "En haut à droite", "En bas à gauche", "En bas à droite",
               "Au-dessus du graphique"}},
             {TAVRI_SOURCE "/HTML/tavrilog_en.lng",
-             {"Fit", "A on its own axis", "Save picture...", "Legend", "Top left", "Top right",
-              "Bottom left", "Bottom right", "Above the chart"}},
+             {"Fit", "A on its own axis", "Save picture...", "Legend", "Analysis", "Top left",
+              "Top right", "Bottom left", "Bottom right", "Above the chart"}},
         };
         for (const auto& c : cas) {
             reinitialiselangue();
