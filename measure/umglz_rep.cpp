@@ -187,7 +187,12 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     Timerrepere->setTimerType(Qt::PreciseTimer);
     Timerrepere->setSingleShot(true);
     Timerrepere->setInterval(1000);
-    connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
+    connect(Timerrepere, &QTimer::timeout, this, [this] {
+        // Fired up to a millisecond early (echeancier.h): waits out the rest.
+        if (!rejointecheance(horaire.prochaine()))
+            return Timerrepere->start(horaire.attente(Horloge::now()));
+        TimerrepereTimer();
+    });
     cadence = new Cadencetrace(this, [this] { retrace(); });
     // How long each redraw takes spaces the redraws of a run.
     connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { debutreplot = Horloge::now(); });
@@ -338,9 +343,10 @@ void TFrepere::TimerrepereTimer() {
     // A fault shows in the progress line at once, and goes from it at once.
     if (reussi && fauteavant) progression->montre(tableau, QString());
     if (!enregistre()) return finmesures();
-    cadence->demande();
     // The next deadline; one that went by while this tick ran comes at once.
-    Timerrepere->start(horaire.attente(Horloge::now()));
+    const Horloge::time_point apres = Horloge::now();
+    cadence->demande(horaire.prochaine() - apres);
+    Timerrepere->start(horaire.attente(apres));
 }
 
 // Points go into the graphs at every tick; the chart, its axes, its legend and the progress
@@ -355,7 +361,9 @@ void TFrepere::retrace() {
     progression->montre(tableau, rapporttick.faute());
     suitdonnees();
     legende();
-    Chart1->replot(QCustomPlot::rpQueuedReplot);
+    // Drawn and painted now, between two ticks (cadencetrace.h), not at a later paint event
+    // that could come when a tick is due.
+    Chart1->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void TFrepere::mrep_stopClick() {
