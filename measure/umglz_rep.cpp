@@ -13,6 +13,7 @@
 #include "menus.h"
 #include "seams.h"
 #include "textes.h"
+#include "tracedecime.h"
 #include "tracefichier.h"
 #include "ufichiers.h"
 #include "ulangue.h"
@@ -121,7 +122,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent) {
     const char* noms[] = {"voie P", "voie A", "voie S"};
     const QColor couleurs[] = {rouge, vert, bleu};
     for (int i = 0; i < 3; ++i) {
-        QCPGraph* g = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
+        QCPGraph* g = new Graphedecime(Chart1->xAxis, Chart1->yAxis); // tracedecime.h
         g->setName(QString::fromLatin1(noms[i]));
         g->setPen(QPen(couleurs[i], i == 1 ? 2 : 1));
         g->setScatterStyle(marque(i));
