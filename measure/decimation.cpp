@@ -108,71 +108,72 @@ void Enveloppe::colonnes(std::size_t debut, std::size_t fin, double x0, double p
     }
 }
 
-void Decimeurchemin::emet(int axe, Pointtrace p) {
-    if (axe == 0)
-        etape(1, p);
+template <int axe> void Decimeurchemin::emet(Pointtrace p) {
+    if constexpr (axe == 0)
+        etape<1>(p);
     else
         sortie.push_back(p);
 }
 
-void Decimeurchemin::vide(int axe) {
+template <int axe> void Decimeurchemin::vide() {
     Course& c = courses[axe];
     if (!c.ouverte) return;
     c.ouverte = false;
-    emet(axe, c.premier);
+    emet<axe>(c.premier);
     if (c.nombre == 1) return;
     // The extremes in the order they came; those that are the first or last point already go.
     const bool basseul = c.ibas != 0 && c.ibas != c.nombre - 1;
     const bool hautseul = c.ihaut != 0 && c.ihaut != c.nombre - 1;
     if (c.ibas <= c.ihaut) {
-        if (basseul) emet(axe, c.bas);
-        if (hautseul && c.ihaut != c.ibas) emet(axe, c.haut);
+        if (basseul) emet<axe>(c.bas);
+        if (hautseul && c.ihaut != c.ibas) emet<axe>(c.haut);
     } else {
-        if (hautseul) emet(axe, c.haut);
-        if (basseul) emet(axe, c.bas);
+        if (hautseul) emet<axe>(c.haut);
+        if (basseul) emet<axe>(c.bas);
     }
-    emet(axe, c.dernier);
+    emet<axe>(c.dernier);
 }
 
-void Decimeurchemin::etape(int axe, Pointtrace p) {
+template <int axe> void Decimeurchemin::etape(Pointtrace p) {
     Course& c = courses[axe];
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        vide(axe);
-        return emet(axe, p);
-    }
     const double le = axe == 0 ? p.x : p.y;    // the coordinate that makes the run
     const double autre = axe == 0 ? p.y : p.x; // the one whose extremes are kept
-    // Pixels far outside any chart stay apart as well (a cell of a long).
-    const double f = std::floor(std::clamp(le, -1e15, 1e15));
-    const long cellule = static_cast<long>(f);
-    if (c.ouverte && cellule == c.cellule) {
+    // The common case first: a finite point in the run's pixel (a comparison with a value that
+    // is not a number is false, and an infinite one is beyond the largest double).
+    if (c.ouverte && le >= c.bord0 && le < c.bord1 &&
+        std::abs(autre) <= std::numeric_limits<double>::max()) {
         c.dernier = p;
-        if (autre < (axe == 0 ? c.bas.y : c.bas.x)) {
+        if (autre < c.autrebas) {
+            c.autrebas = autre;
             c.bas = p;
             c.ibas = c.nombre;
         }
-        if (autre > (axe == 0 ? c.haut.y : c.haut.x)) {
+        if (autre > c.autrehaut) {
+            c.autrehaut = autre;
             c.haut = p;
             c.ihaut = c.nombre;
         }
         ++c.nombre;
         return;
     }
-    vide(axe);
+    vide<axe>();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return emet<axe>(p); // a gap in the line
     c.ouverte = true;
-    c.cellule = cellule;
+    c.bord0 = std::floor(le);
+    c.bord1 = c.bord0 + 1;
+    c.autrebas = c.autrehaut = autre;
     c.premier = c.dernier = c.bas = c.haut = p;
     c.ibas = c.ihaut = 0;
     c.nombre = 1;
 }
 
 void Decimeurchemin::ajoute(Pointtrace p) {
-    etape(0, p);
+    etape<0>(p);
 }
 
 void Decimeurchemin::termine() {
-    vide(0);
-    vide(1);
+    vide<0>();
+    vide<1>();
 }
 
 std::vector<Pointtrace> decimechemin(const std::vector<Pointtrace>& points) {

@@ -66,14 +66,15 @@ public:
 private:
     struct Course {
         bool ouverte = false;
-        long cellule = 0;
+        double bord0 = 0, bord1 = 0; // the pixel column (or row) of the run
+        double autrebas = 0, autrehaut = 0;
         Pointtrace premier{}, dernier{}, bas{}, haut{};
         std::size_t ibas = 0, ihaut = 0, nombre = 0;
     };
     // axe 0: runs within a pixel column (y extremes), 1: within a pixel row (x extremes).
-    void etape(int axe, Pointtrace p);
-    void vide(int axe);
-    void emet(int axe, Pointtrace p);
+    template <int axe> void etape(Pointtrace p);
+    template <int axe> void vide();
+    template <int axe> void emet(Pointtrace p);
 
     std::vector<Pointtrace>& sortie;
     Course courses[2];
