@@ -2,7 +2,10 @@
 // drag in the measurement window holding 3 × 10M (and 3 × 1M) points whose t never goes back,
 // and a replot of 3 × 1M points drawn in file order (a sweep up and back down, with a sawtooth),
 // each with the decimated classes (tracedecime.h) against QCustomPlot's own graph and curve on
-// the same points, interleaved. Counters: the p50 and p95 of a step or replot, in ms.
+// the same points, interleaved. Counters: the p50 and p95 of a step or replot, in ms. A step of
+// QCustomPlot's own graphs includes its search for what lies under the mouse (the distance to
+// every point near it and to every line), which the decimated classes skip while series are not
+// selectable: most of its time at 1M points.
 #include "tracedecime.h"
 #include "umglz_rep.h"
 
