@@ -48,6 +48,100 @@ char separateurregional() {
     return resultat;
 }
 
+namespace {
+
+// The significant digits of a finite nonzero value as the value text writes them: at most 15,
+// the last one rounded, trailing zeros dropped, and the decimal exponent of the first one.
+struct Chiffres {
+    char c[20];
+    int n = 0;
+    int exposant = 0;
+    bool negatif = false;
+};
+
+// Reads "[-]d[.ddd]e±XX" as std::to_chars writes it in scientific form.
+void lisscientifique(const char* p, const char* fin, Chiffres& r) {
+    r.negatif = *p == '-';
+    if (r.negatif) ++p;
+    r.n = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.' && r.n < static_cast<int>(sizeof r.c)) r.c[r.n++] = *p;
+    ++p;
+    const bool moins = *p == '-';
+    ++p;
+    int e = 0;
+    for (; p != fin; ++p)
+        e = e * 10 + (*p - '0');
+    r.exposant = moins ? -e : e;
+}
+
+void sanszeros(Chiffres& r) {
+    while (r.n > 1 && r.c[r.n - 1] == '0')
+        --r.n;
+}
+
+void chiffres15(double valeur, Chiffres& r) {
+    char tampon[40];
+    // The shortest round-trip text of a normal double gives the 15-digit form in most cases,
+    // without the full conversion:
+    // - When it has at most 15 significant digits, they are the 15-digit form's. A decimal of at
+    //   most 15 significant digits comes back from the nearest double when this is rounded to
+    //   15 digits (53 bits hold more than 15 digits: 10^15 < 2^52), and the shortest text is
+    //   such a decimal that reads as this double.
+    // - When it has 16 or 17, it lies within half an ulp of the double, and an ulp is at most
+    //   22.3 units of the 17th digit (2^-52 × 10^17): when digits 16 and 17 are more than 12
+    //   units from the half-way 50, the double and the text lie on the same side of every
+    //   half-way point of 15 digits, and both round to the same 15 digits.
+    // Subnormals hold fewer bits, and texts near a half-way point need the exact value: those
+    // take the full conversion.
+    const double a = std::fabs(valeur);
+    // First a value of few decimals, as devices and data files give: when a × 10^k is an integer
+    // m below 10^15 that divided by 10^k gives the value back, the decimal m × 10^-k reads as
+    // this double, and has at most 15 digits.
+    double p = 1;
+    for (int k = a >= 1e-9 ? 0 : 10; k <= 9 && a * p < 1e15; ++k, p *= 10) {
+        const double m = a * p;
+        if (m != std::floor(m) || m / p != a) continue;
+        char entier[20];
+        char* const fin =
+            std::to_chars(entier, entier + sizeof entier, static_cast<std::uint64_t>(m)).ptr;
+        r.negatif = valeur < 0;
+        r.n = static_cast<int>(fin - entier);
+        std::copy(entier, fin, r.c);
+        r.exposant = r.n - 1 - k;
+        return sanszeros(r);
+    }
+    if (a >= std::numeric_limits<double>::min()) {
+        const auto court =
+            std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::scientific);
+        lisscientifique(tampon, court.ptr, r);
+        if (r.n <= 15) return sanszeros(r);
+        const int reste = (r.c[15] - '0') * 10 + (r.n > 16 ? r.c[16] - '0' : 0);
+        if (reste <= 37 || reste >= 63) {
+            r.n = 15;
+            if (reste >= 63) { // rounded up: 9s carry, 9.99..9 becomes 1 of the next power
+                int i = 14;
+                while (i >= 0 && r.c[i] == '9')
+                    r.c[i--] = '0';
+                if (i >= 0) {
+                    ++r.c[i];
+                } else {
+                    r.c[0] = '1';
+                    ++r.exposant;
+                }
+            }
+            return sanszeros(r);
+        }
+    }
+    const auto resultat =
+        std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::scientific, 14);
+    if (resultat.ec != std::errc()) throw std::length_error("number text too long");
+    lisscientifique(tampon, resultat.ptr, r);
+    sanszeros(r);
+}
+
+} // namespace
+
 void ajoutetextevaleur(std::string& sortie, double valeur) {
     if (std::isnan(valeur)) {
         sortie += "NAN";
@@ -61,54 +155,43 @@ void ajoutetextevaleur(std::string& sortie, double valeur) {
         sortie += '0';
         return;
     }
-    // 15 significant digits: "-d.dddddddddddddde+XX"
-    char tampon[40];
-    const auto resultat =
-        std::to_chars(tampon, tampon + sizeof tampon, valeur, std::chars_format::scientific, 14);
-    if (resultat.ec != std::errc()) throw std::length_error("number text too long");
-    std::string_view sci(tampon, static_cast<std::size_t>(resultat.ptr - tampon));
-    const bool negatif = sci.front() == '-';
-    if (negatif) sci.remove_prefix(1);
-    const std::size_t e = sci.find('e');
-    int exposant = 0;
-    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(),
-                    exposant);
-    char chiffres[16];
-    std::size_t nchiffres = 0;
-    for (std::size_t i = 0; i < e; ++i)
-        if (sci[i] != '.') chiffres[nchiffres++] = sci[i];
-    while (nchiffres > 1 && chiffres[nchiffres - 1] == '0')
-        --nchiffres;
-
-    if (negatif) sortie += '-';
+    Chiffres ch;
+    chiffres15(valeur, ch);
+    const char* const chiffres = ch.c;
+    const int nchiffres = ch.n;
+    const int exposant = ch.exposant;
+    // The longest text: "-0.0000" and 15 digits, or "-d.", 14 digits, "E-324".
+    char texte[32];
+    char* q = texte;
+    if (ch.negatif) *q++ = '-';
     if (exposant >= -5 && exposant < 15) {
         if (exposant < 0) {
-            sortie += "0.";
-            sortie.append(static_cast<std::size_t>(-exposant - 1), '0');
-            sortie.append(chiffres, nchiffres);
+            *q++ = '0';
+            *q++ = '.';
+            for (int i = 0; i < -exposant - 1; ++i)
+                *q++ = '0';
+            q = std::copy(chiffres, chiffres + nchiffres, q);
         } else {
-            const std::size_t entiers = static_cast<std::size_t>(exposant) + 1;
+            const int entiers = exposant + 1;
             if (nchiffres <= entiers) {
-                sortie.append(chiffres, nchiffres);
-                sortie.append(entiers - nchiffres, '0');
+                q = std::copy(chiffres, chiffres + nchiffres, q);
+                q = std::fill_n(q, entiers - nchiffres, '0');
             } else {
-                sortie.append(chiffres, entiers);
-                sortie += '.';
-                sortie.append(chiffres + entiers, nchiffres - entiers);
+                q = std::copy(chiffres, chiffres + entiers, q);
+                *q++ = '.';
+                q = std::copy(chiffres + entiers, chiffres + nchiffres, q);
             }
         }
     } else {
-        sortie += chiffres[0];
+        *q++ = chiffres[0];
         if (nchiffres > 1) {
-            sortie += '.';
-            sortie.append(chiffres + 1, nchiffres - 1);
+            *q++ = '.';
+            q = std::copy(chiffres + 1, chiffres + nchiffres, q);
         }
-        sortie += 'E';
-        char exp[8];
-        const auto fin = std::to_chars(exp, exp + sizeof exp, exposant);
-        if (fin.ec != std::errc()) throw std::length_error("number text too long");
-        sortie.append(exp, fin.ptr);
+        *q++ = 'E';
+        q = std::to_chars(q, texte + sizeof texte, exposant).ptr;
     }
+    sortie.append(texte, q);
 }
 
 std::string textevaleur(double valeur) {
@@ -117,8 +200,48 @@ std::string textevaleur(double valeur) {
     return s;
 }
 
+namespace {
+
+// 10^d for d from 0 to 15, all exact.
+constexpr double dixplus[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+} // namespace
+
 std::string textefixe(double valeur, int decimales, char marque) {
     if (!std::isfinite(valeur)) return textevaleur(valeur);
+    // The value times 10^decimales, rounded to an integer, unless it lies near a half-way point:
+    // the product m in doubles is within half an ulp of the exact one, so when m is more than
+    // an ulp from a half-way point both round to the same integer. Below 2^53 every integer
+    // is a double.
+    if (decimales >= 1 && decimales <= 15) {
+        const double m = std::fabs(valeur) * dixplus[decimales];
+        if (m < 0x1p53) {
+            const double bas = std::floor(m);
+            const double ulp = std::nextafter(m, 0x1p53) - m;
+            if (std::fabs(m - bas - 0.5) > ulp) {
+                const auto n = static_cast<std::uint64_t>(m - bas > 0.5 ? bas + 1 : bas);
+                char chiffres[24];
+                char* const fin = std::to_chars(chiffres, chiffres + sizeof chiffres, n).ptr;
+                const auto nchiffres = static_cast<int>(fin - chiffres);
+                const auto d = static_cast<std::size_t>(decimales);
+                std::string s;
+                s.reserve(d + 20);
+                if (std::signbit(valeur)) s += '-';
+                if (nchiffres <= decimales) {
+                    s += '0';
+                    s += marque;
+                    s.append(d - static_cast<std::size_t>(nchiffres), '0');
+                    s.append(chiffres, static_cast<std::size_t>(nchiffres));
+                } else {
+                    s.append(chiffres, static_cast<std::size_t>(nchiffres) - d);
+                    s += marque;
+                    s.append(fin - decimales, d);
+                }
+                return s;
+            }
+        }
+    }
     // Room for the sign, the 309 digits of the largest double, the mark and the decimals.
     std::string s(320 + static_cast<std::size_t>(std::max(decimales, 0)), '\0');
     const auto resultat =

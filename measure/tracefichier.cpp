@@ -1,5 +1,7 @@
 #include "tracefichier.h"
 
+#include "tracedecime.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -100,7 +102,7 @@ void Puitsgraphes::termine(const std::array<QCPGraph*, 3>& graphes,
             continue;
         }
         graphe->data()->clear();
-        auto* courbe = new QCPCurve(graphe->keyAxis(), graphe->valueAxis());
+        QCPCurve* courbe = new Courbedecimee(graphe->keyAxis(), graphe->valueAxis());
         courbe->setName(graphe->name());
         courbe->setPen(graphe->pen());
         courbe->setScatterStyle(graphe->scatterStyle());

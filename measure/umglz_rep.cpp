@@ -15,6 +15,7 @@
 #include "menus.h"
 #include "seams.h"
 #include "textes.h"
+#include "tracedecime.h"
 #include "tracefichier.h"
 #include "ulangue.h"
 #include "upilotes.h"
@@ -132,7 +133,7 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent), numero(prochainnumero
     const char* noms[] = {"voie P", "voie A", "voie S"};
     const QColor couleurs[] = {rouge, vert, bleu};
     for (int i = 0; i < 3; ++i) {
-        QCPGraph* g = Chart1->addGraph(Chart1->xAxis, Chart1->yAxis);
+        QCPGraph* g = new Graphedecime(Chart1->xAxis, Chart1->yAxis); // tracedecime.h
         g->setName(QString::fromLatin1(noms[i]));
         g->setPen(QPen(couleurs[i], i == 1 ? 2 : 1));
         g->setScatterStyle(marque(i));
@@ -199,7 +200,12 @@ TFrepere::TFrepere(QWidget* parent) : QMainWindow(parent), numero(prochainnumero
     Timerrepere->setTimerType(Qt::PreciseTimer);
     Timerrepere->setSingleShot(true);
     Timerrepere->setInterval(1000);
-    connect(Timerrepere, &QTimer::timeout, this, [this] { TimerrepereTimer(); });
+    connect(Timerrepere, &QTimer::timeout, this, [this] {
+        // Fired up to a millisecond early (echeancier.h): waits out the rest.
+        if (!rejointecheance(horaire.prochaine()))
+            return Timerrepere->start(horaire.attente(Horloge::now()));
+        TimerrepereTimer();
+    });
     cadence = new Cadencetrace(this, [this] { retrace(); });
     // How long each redraw takes spaces the redraws of a run.
     connect(Chart1, &QCustomPlot::beforeReplot, this, [this] { debutreplot = Horloge::now(); });
@@ -354,9 +360,10 @@ void TFrepere::TimerrepereTimer() {
     // A fault shows in the progress line at once, and goes from it at once.
     if (reussi && fauteavant) progression->montre(tableau, QString());
     if (!enregistre()) return finmesures();
-    cadence->demande();
     // The next deadline; one that went by while this tick ran comes at once.
-    Timerrepere->start(horaire.attente(Horloge::now()));
+    const Horloge::time_point apres = Horloge::now();
+    cadence->demande(horaire.prochaine() - apres);
+    Timerrepere->start(horaire.attente(apres));
 }
 
 // Points go into the graphs at every tick; the chart, its axes, its legend and the progress
@@ -373,7 +380,9 @@ void TFrepere::retrace() {
     progression->montre(tableau, rapporttick.faute());
     suitdonnees();
     legende();
-    Chart1->replot(QCustomPlot::rpQueuedReplot);
+    // Drawn and painted now, between two ticks (cadencetrace.h), not at a later paint event
+    // that could come when a tick is due.
+    Chart1->replot(QCustomPlot::rpImmediateRefresh);
 }
 
 void TFrepere::mrep_stopClick() {

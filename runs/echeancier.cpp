@@ -19,6 +19,6 @@ std::uint64_t Echeancier::tick(Horloge::time_point maintenant) {
 int Echeancier::attente(Horloge::time_point maintenant) const {
     const Horloge::time_point due = prochaine();
     if (due <= maintenant) return 0;
-    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(due - maintenant).count();
+    const auto ms = std::chrono::floor<std::chrono::milliseconds>(due - maintenant).count();
     return static_cast<int>(std::min<long long>(ms, INT_MAX));
 }

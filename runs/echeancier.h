@@ -28,8 +28,12 @@ public:
     // The rank of the next deadline (1 for the first).
     std::uint64_t prochainrang() const { return rang; }
 
-    // Whole milliseconds from `maintenant` to the next deadline, rounded up so that a timer
-    // armed with it never fires before the deadline; 0 when the deadline went by.
+    // Whole milliseconds from `maintenant` to the next deadline, rounded down; 0 when the
+    // deadline went by. A timer armed with it fires up to a millisecond early, and the tick
+    // waits out the rest. Rounded up, the wait made ticks late by half a millisecond on average
+    // (at a 1 ms period, a skipped deadline in ten); rounded to the nearest, a tick could still
+    // come a whole millisecond late: an event loop rounds each of its own waits up to a whole
+    // millisecond, and every other wake-up (a repaint's, another timer's) rounds it again.
     int attente(Horloge::time_point maintenant) const;
 
 private:

@@ -13,6 +13,11 @@
 // off (the window then drops it once the run has started, as with "journaux=non"), interleaved,
 // twice: deadlines skipped, CPU per tick, and the ratio and difference of CPU per tick on/off.
 //
+// Grille: the window keeps the companion's 1 ms grid. 3,000 ticks at 0.001 s and 1,000 at
+// 0.01 s on an unloaded machine, the window then the companion, twice, interleaved: the
+// deadlines skipped, |t_k - deadline_k| (early ticks counted) at the 50th and 99th percentiles
+// and at most, the window's redraws, and for the companion the window's skips minus its own.
+//
 // Longue (only with TAVRI_LONGUE=1): ten minutes at 0.001 s in the window.
 #include "cadencetrace.h"
 #include "echeancier.h"
@@ -257,6 +262,23 @@ void Journal(benchmark::State& etat, double intervalle, int nombre, bool journal
     }
 }
 
+std::map<std::string, std::uint64_t> sauteesfenetre; // per interval, for the difference
+
+void Grille(benchmark::State& etat, double intervalle, int nombre, bool cli,
+            const std::string& cle) {
+    Bilan b;
+    for (auto _ : etat)
+        b = cli ? companion(intervalle, nombre) : fenetre(intervalle, nombre, false);
+    compteurs(etat, b);
+    if (!cli) {
+        etat.counters["redraws"] = static_cast<double>(b.redraws);
+        sauteesfenetre[cle] = b.sautees;
+    } else if (sauteesfenetre.count(cle)) {
+        etat.counters["window_minus_cli"] =
+            static_cast<double>(sauteesfenetre[cle]) - static_cast<double>(b.sautees);
+    }
+}
+
 void Longue(benchmark::State& etat) {
     Bilan b;
     for (auto _ : etat)
@@ -292,6 +314,17 @@ int main(int argc, char** argv) {
                 benchmark::RegisterBenchmark(
                     ("Cpu/" + cle + "/" + (cli ? "cli" : "window")).c_str(),
                     [=](benchmark::State& e) { Cpu(e, intervalle, nombre, cli, cle); })
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond)
+                    ->UseRealTime();
+            }
+    for (int tour = 0; tour < 2; ++tour)
+        for (const auto& [intervalle, nombre] : {std::pair{0.001, 3000}, {0.01, 1000}})
+            for (bool cli : {false, true}) {
+                const std::string cle = std::to_string(static_cast<int>(intervalle * 1000)) + "ms";
+                benchmark::RegisterBenchmark(
+                    ("Grille/" + cle + "/" + (cli ? "cli" : "window")).c_str(),
+                    [=](benchmark::State& e) { Grille(e, intervalle, nombre, cli, cle); })
                     ->Iterations(1)
                     ->Unit(benchmark::kSecond)
                     ->UseRealTime();

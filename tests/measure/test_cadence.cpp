@@ -1,5 +1,6 @@
 // A run's chart is drawn again at most 30 times a second while points come at every tick, and
-// not while its window is hidden or minimised; spaced by an injected clock.
+// not while its window is hidden or minimised; spaced by an injected clock. A redraw waits for
+// a gap between ticks that holds it, and a tick whose timer fired early waits for its deadline.
 #include "branche.h"
 #include "cadencetrace.h"
 #include "dossier.h"
@@ -82,12 +83,64 @@ private slots:
         QVERIFY2(redraws.n >= 1, qPrintable(QString::number(redraws.n)));
         // The axes follow the data at the next redraw, once the clock has gone on past the
         // longest spacing (1 s: redraws are spaced by their own real cost, which a loaded
-        // machine makes longer).
+        // machine makes longer) and the longest wait for a gap between ticks.
         const double dernier = f->tableau.clsp[999].x;
-        virtuel += std::chrono::seconds(1);
+        virtuel += std::chrono::seconds(1) + Cadencetrace::attentemax;
         QTRY_VERIFY(f->Chart1->xAxis->range().contains(dernier));
         QTRY_COMPARE(f->progression->text().startsWith(QStringLiteral("1000 / 65535 points")),
                      true);
+    }
+
+    // A redraw that would make the next tick late waits for a gap that holds it (twice its
+    // cost and a millisecond), and at most `attentemax` beyond its spacing.
+    void aRedrawWaitsForAGapBetweenTicks() {
+        QWidget fenetre;
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        int n = 0;
+        Cadencetrace c(&fenetre, [&] { ++n; });
+        using std::chrono::milliseconds;
+        c.demande(milliseconds(1)); // the first is drawn at once
+        QCOMPARE(n, 1);
+        c.duree(milliseconds(3)); // spaced by 120 ms from now on
+        virtuel += milliseconds(200);
+        for (const auto& [libre, attendu] : {std::pair{milliseconds(1), 1},
+                                             {milliseconds(6), 1},
+                                             {milliseconds(-1), 1},
+                                             {milliseconds(8), 2}}) {
+            c.demande(libre);
+            QCOMPARE(n, attendu);
+        }
+        // No gap: drawn anyway once the wait is over, by the next tick or by the timer.
+        virtuel += milliseconds(200);
+        c.demande(milliseconds(1));
+        QCOMPARE(n, 2);
+        virtuel += Cadencetrace::attentemax;
+        c.demande(milliseconds(1));
+        QCOMPARE(n, 3);
+        virtuel += milliseconds(200);
+        c.demande(milliseconds(1));
+        virtuel += Cadencetrace::attentemax;
+        QTRY_COMPARE_WITH_TIMEOUT(n, 4, 5000);
+        // The run is over: its last state is drawn at once.
+        c.demande(milliseconds(1));
+        c.termine();
+        QCOMPARE(n, 5);
+    }
+
+    // A tick whose timer fired up to 2 ms early waits for its deadline; one further off is not
+    // held (the timer is armed again).
+    void anEarlyTickWaitsForItsDeadline() {
+        using std::chrono::microseconds;
+        for (auto avance :
+             {microseconds(300), microseconds(1'900), microseconds(0), microseconds(-500)}) {
+            const Horloge::time_point echeance = Horloge::now() + avance;
+            QVERIFY(rejointecheance(echeance));
+            QVERIFY(Horloge::now() >= echeance);
+        }
+        const Horloge::time_point loin = Horloge::now() + std::chrono::seconds(5);
+        QVERIFY(!rejointecheance(loin));
+        QVERIFY(Horloge::now() < loin);
     }
 
     // A hidden window and a minimised one are not drawn while a shown one ticking alike is; each

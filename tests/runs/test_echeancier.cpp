@@ -67,15 +67,17 @@ TEST(Echeancier, LateTicksKeepTheirDeadlinesMissedOnesAreSkipped) {
     }
 }
 
-// What a single-shot timer is armed with: never a deadline's worth too early.
-TEST(Echeancier, WaitIsRoundedUpAndZeroOnceDue) {
+// What a single-shot timer is armed with: whole milliseconds rounded down, never late on that
+// account and at most a millisecond early (the tick waits out the rest), 0 once due.
+TEST(Echeancier, WaitIsRoundedDownAndZeroOnceDue) {
     const Horloge::time_point debut{std::chrono::hours(1)};
     const Echeancier e(debut, ms(10));
     const struct {
         us quand;
         int attente;
-    } cas[] = {{us(0), 10},    {us(1), 10},     {us(999), 10},  {us(1'000), 9},
-               {us(9'001), 1}, {us(10'000), 0}, {us(25'000), 0}};
+    } cas[] = {{us(0), 10},    {us(1), 9},      {us(499), 9},   {us(501), 9},
+               {us(1'000), 9}, {us(1'001), 8},  {us(9'000), 1}, {us(9'001), 0},
+               {us(9'999), 0}, {us(10'000), 0}, {us(25'000), 0}};
     for (const auto& c : cas)
         EXPECT_EQ(e.attente(debut + c.quand), c.attente) << c.quand.count();
 }
