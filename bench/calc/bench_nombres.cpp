@@ -32,7 +32,8 @@ const std::vector<double>& valeurs(int sorte) {
             // time in seconds.
             std::string t = std::to_string(alea() % 10'000'000);
             t.resize(1 + alea() % 7);
-            t += "e" + std::to_string(static_cast<int>(alea() % 8) - 4);
+            t += 'e'; // by appends: GCC 12 at -O3 warns of an overlap in operator+
+            t += std::to_string(static_cast<int>(alea() % 8) - 4);
             double m = 0;
             std::from_chars(t.data(), t.data() + t.size(), m);
             mesures.push_back(m);
