@@ -36,15 +36,6 @@ std::string nomfichier(const std::string& chemin) {
     return std::filesystem::path(chemin).filename().string();
 }
 
-// "2027-01-02 21:45:52": the run's start in local time.
-std::string debut(const Entetejournal& e) {
-    const std::time_t secondes = static_cast<std::time_t>(e.debut / 1000);
-    std::tm heure{};
-    ::localtime_r(&secondes, &heure);
-    char tampon[32];
-    return std::string(tampon, std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M:%S", &heure));
-}
-
 std::string ligne(const Orphelin& o) {
     const Entetejournal& e = o.lu.entete;
     std::string titres = e.fenetre.empty() ? nomfichier(o.chemin) : e.fenetre;
@@ -54,7 +45,7 @@ std::string ligne(const Orphelin& o) {
     }
     std::string texte;
     ajoutemodele(texte, utf8("reprise_ligne"),
-                 {titres, debut(e), std::to_string(o.lu.ticks.size())});
+                 {titres, textedebut(e), std::to_string(o.lu.ticks.size())});
     return texte;
 }
 

@@ -33,14 +33,6 @@ const char* const aide =
     "Exit status: 0 on success, 1 when a journal cannot be read or OUT cannot be written, 2 on a\n"
     "usage error.\n";
 
-std::string debut(const Entetejournal& e) {
-    const std::time_t secondes = static_cast<std::time_t>(e.debut / 1000);
-    std::tm heure{};
-    ::localtime_r(&secondes, &heure);
-    char tampon[32];
-    return std::string(tampon, std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M:%S", &heure));
-}
-
 void signale(const Journallu& j) {
     if (j.faute)
         erreur("tavrilog-cli journals: " +
@@ -59,7 +51,7 @@ int liste() {
         }
         signale(j);
         sortie(std::filesystem::path(t.chemin).filename().string() + "\t" +
-               (t.orphelin ? "orphan" : "in use") + "\t" + debut(j.entete) + "\t" +
+               (t.orphelin ? "orphan" : "in use") + "\t" + textedebut(j.entete) + "\t" +
                std::to_string(j.ticks.size()) + "\t" + j.entete.fenetre + "\n");
     }
     return 0;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -214,4 +215,12 @@ Entetes entetesjournal(const Journallu& j) {
 Optionsexport optionsjournal(const Journallu& j, char separateur, char decimale,
                              Formetitres titres) {
     return Optionsexport{separateur, decimale, titres, j.entete.avecA, j.entete.avecS};
+}
+
+std::string textedebut(const Entetejournal& e) {
+    const std::time_t secondes = static_cast<std::time_t>(e.debut / 1000);
+    std::tm heure{};
+    ::localtime_r(&secondes, &heure);
+    char tampon[32];
+    return std::string(tampon, std::strftime(tampon, sizeof tampon, "%Y-%m-%d %H:%M:%S", &heure));
 }

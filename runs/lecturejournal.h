@@ -37,6 +37,10 @@ Journallu lisjournalfichier(const std::string& chemin);
 void remplistableau(const Journallu& j, Tableau& tableau);
 // The title texts of the journal's exports, as its window would write them.
 Entetes entetesjournal(const Journallu& j);
+
+// "2027-01-02 21:45:52": the run's start in local time, as the start-up question and
+// `tavrilog-cli journals` name it.
+std::string textedebut(const Entetejournal& e);
 // Its export options for the columns of its run (separator, decimal mark and title form given).
 Optionsexport optionsjournal(const Journallu& j, char separateur, char decimale,
                              Formetitres titres);
