@@ -14,8 +14,10 @@ namespace {
 
 bool memeserie(const Serie& a, const Serie& b) {
     if (a.taille() != b.taille()) return false;
-    for (std::size_t i = 0; i < a.taille(); ++i)
-        if (std::memcmp(&a[i], &b[i], sizeof(Point)) != 0) return false;
+    for (std::size_t i = 0; i < a.taille(); ++i) {
+        const Point p = a[i], q = b[i];
+        if (std::memcmp(&p, &q, sizeof(Point)) != 0) return false;
+    }
     return true;
 }
 

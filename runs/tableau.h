@@ -81,7 +81,11 @@ private:
 //
 // A series can instead show points held elsewhere (`montre`): an imported file's points go
 // straight into the chart, and the table reads them there.
-class Serie {
+//
+// Each series starts on a cache line of its own (two lines in all): a run or an import adds a
+// point to the three series of a table in turn, and a series' count, bounds and blocks then share
+// no line with its neighbour's.
+class alignas(64) Serie {
 public:
     static constexpr std::size_t bitsbloc = 12;
     static constexpr std::size_t taillebloc = std::size_t{1} << bitsbloc;
