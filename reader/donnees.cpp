@@ -6,6 +6,7 @@
 #include "valeurs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -430,14 +431,52 @@ void Puitstableau::rang(double x, const double* y, const bool* avec, std::size_t
         if (avec[k]) series[k]->ajoute(x, y[k], r);
 }
 
+namespace {
+
+// Reads the fields of a row of plain numbers straight from the line, as Champs and litchampreel
+// would: each field read is a number up to its separator, nothing around it. Answers the number
+// of fields read, or 0 where the row needs those (blanks, quotes, an empty field, another decimal
+// mark, a zero).
+std::size_t champsdirects(std::string_view l, char separateur, char marque, std::size_t maxcolonne,
+                          const bool* lue, double* v) {
+    const char* p = l.data();
+    const char* const fin = p + l.size();
+    std::size_t n = 0;
+    while (n < maxcolonne) {
+        if (lue[n]) {
+            // litdecimal refuses a first character that is no sign, digit or mark.
+            const char* const e = litdecimal(p, fin, marque, v[n]);
+            // A zero may be the underflow litchampreel names; the general reading sees to it.
+            if (!e || (e != fin && *e != separateur) || v[n] == 0) return 0;
+            p = e;
+        } else {
+            if (p != fin && (*p == ' ' || *p == '"')) return 0;
+            const auto* e = static_cast<const char*>(
+                std::memchr(p, separateur, static_cast<std::size_t>(fin - p)));
+            p = e ? e : fin;
+        }
+        ++n;
+        // A separator that ends the line starts no field.
+        if (p == fin || ++p == fin) break;
+    }
+    return n;
+}
+
+} // namespace
+
 bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
-    Champs decoupe(l, separateur);
     double v[4];
+    std::size_t n = places.empty() && separateur != ' ' && separateur != marque
+                        ? champsdirects(l, separateur, marque, maxcolonne, lue, v)
+                        : 0;
+    Champs decoupe(l, separateur);
     std::string_view champ;
-    while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
-        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
-            return false;
-    const std::size_t n = decoupe.nombre();
+    if (n == 0) {
+        while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
+            if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
+                return false;
+        n = decoupe.nombre();
+    }
     if (!places.empty()) {
         // A row short of fields is placed by the titles' columns, in the general reading.
         while (decoupe.nombre() < places.size() && decoupe.suivant(champ)) {
