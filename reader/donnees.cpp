@@ -5,7 +5,10 @@
 #include "nombres.h"
 #include "valeurs.h"
 
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 
@@ -444,11 +447,17 @@ std::size_t champsdirects(std::string_view l, char separateur, char marque, std:
     std::size_t n = 0;
     while (n < maxcolonne) {
         if (lue[n]) {
-            // litdecimal refuses a first character that is no sign, digit or mark.
-            const char* const e = litdecimal(p, fin, marque, v[n]);
-            // A zero may be the underflow litchampreel names; the general reading sees to it.
-            if (!e || (e != fin && *e != separateur) || v[n] == 0) return 0;
-            p = e;
+            // What litdecimal reads, for a field that starts with a digit or '-' and a digit
+            // (anything else goes the general way): fast_float's number, finite, not zero (a zero
+            // may be the underflow litdecimal refuses; the general reading sees to it).
+            const char* const c = p != fin && *p == '-' ? p + 1 : p;
+            if (c == fin || *c < '0' || *c > '9') return 0;
+            const auto r = fast_float::from_chars_advanced(
+                p, fin, v[n], fast_float::parse_options{fast_float::chars_format::general, marque});
+            if (r.ec != std::errc() || (r.ptr != fin && *r.ptr != separateur) || v[n] == 0 ||
+                std::isinf(v[n]))
+                return 0;
+            p = r.ptr;
         } else {
             if (p != fin && (*p == ' ' || *p == '"')) return 0;
             const auto* e = static_cast<const char*>(
