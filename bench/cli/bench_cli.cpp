@@ -65,15 +65,18 @@ Mesure mesure(const std::vector<std::string>& arguments) {
 
 // Who imports: 0 tavrilog-cli --csv, 1 --tab, 2 printed, 3 the floor (read only), 4 the floor
 // with its CSV written, 5 pandas (read_csv + to_csv), 6 python3 with pandas imported and nothing
-// read (to take from pandas' figures). range(1): millions of rows. Time: the child's CPU time.
+// read (to take from pandas' figures), 7 tavrilog-cli --csv of the same rows with CR-only line
+// ends. range(1): millions of rows. Time: the child's CPU time.
 void Import(benchmark::State& etat) {
     const int qui = static_cast<int>(etat.range(0));
     const int lignes = static_cast<int>(etat.range(1)) * 1'000'000;
-    const std::string entree = bench::fichier(bench::Forme::lf, lignes);
+    const std::string entree =
+        bench::fichier(qui == 7 ? bench::Forme::cr : bench::Forme::lf, lignes);
     const std::string sortie = (bench::dossier / "sortie.csv").string();
     std::vector<std::string> arguments;
     switch (qui) {
     case 0:
+    case 7:
         arguments = {TAVRILOG_CLI, "import", entree, "--csv", sortie};
         break;
     case 1:
@@ -108,7 +111,7 @@ void Import(benchmark::State& etat) {
     etat.counters["rss_MB"] = rss;
 }
 BENCHMARK(Import)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 10}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 10}})
     ->ArgNames({"qui", "Mrangs"})
     ->UseManualTime()
     ->Iterations(1)
