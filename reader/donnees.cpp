@@ -439,7 +439,7 @@ namespace {
 // Reads the fields of a row of plain numbers straight from the line, as Champs and litchampreel
 // would: each field read is a number up to its separator, nothing around it. Answers the number
 // of fields read, or 0 where the row needs those (blanks, quotes, an empty field, another decimal
-// mark, a zero).
+// mark, a number too small for a double).
 std::size_t champsdirects(std::string_view l, char separateur, char marque, std::size_t maxcolonne,
                           const bool* lue, double* v) {
     const char* p = l.data();
@@ -448,15 +448,17 @@ std::size_t champsdirects(std::string_view l, char separateur, char marque, std:
     while (n < maxcolonne) {
         if (lue[n]) {
             // What litdecimal reads, for a field that starts with a digit or '-' and a digit
-            // (anything else goes the general way): fast_float's number, finite, not zero (a zero
-            // may be the underflow litdecimal refuses; the general reading sees to it).
+            // (anything else goes the general way): fast_float's number, finite, and a zero only
+            // where the digits before the exponent are all zeros (else an underflow, refused).
             const char* const c = p != fin && *p == '-' ? p + 1 : p;
             if (c == fin || *c < '0' || *c > '9') return 0;
             const auto r = fast_float::from_chars_advanced(
                 p, fin, v[n], fast_float::parse_options{fast_float::chars_format::general, marque});
-            if (r.ec != std::errc() || (r.ptr != fin && *r.ptr != separateur) || v[n] == 0 ||
-                std::isinf(v[n]))
+            if (r.ec != std::errc() || (r.ptr != fin && *r.ptr != separateur) || std::isinf(v[n]))
                 return 0;
+            if (v[n] == 0)
+                for (const char* d = c; d != r.ptr && *d != 'e' && *d != 'E'; ++d)
+                    if (*d >= '1' && *d <= '9') return 0;
             p = r.ptr;
         } else {
             if (p != fin && (*p == ' ' || *p == '"')) return 0;

@@ -18,11 +18,12 @@ namespace {
 std::string champ(std::mt19937& g, char separateur) {
     const auto tire = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
     static const char* const blancs[] = {"", "", "", " ", "  ", "\t", "\x01"};
-    static const char* const autres[] = {"",     "-",     "+",   ".",   "e5",  "1e", "nan", "inf",
-                                         "1..2", "1.2.3", "--1", "1 2", "1e+", ",",  "x"};
+    static const char* const autres[] = {"",    "-",      "+",         ".",   "e5",    "1e",  "nan",
+                                         "inf", "1..2",   "1.2.3",     "--1", "1 2",   "1e+", ",",
+                                         "x",   "1e-400", "-0.0e-999", "0e0", "00.000"};
     std::string s = blancs[tire(7)];
     if (separateur == '\t') s.clear();
-    if (tire(12) == 0) return s + autres[tire(15)];
+    if (tire(12) == 0) return s + autres[tire(19)];
     if (tire(3) == 0) s += "-+"[tire(2)];
     const int entiers = tire(10), decimales = tire(10);
     for (int i = 0; i < entiers; ++i)
