@@ -144,12 +144,14 @@ int commandeimport(const std::vector<std::string>& arguments) {
     export_.avecA = !tableau.clsa.vide();
     export_.avecS = !tableau.clss.vide();
     if (options.csv.empty() && options.tab.empty()) {
-        std::string texte = texteexport(tableau, export_, Entetes{});
+        // Printed in pieces, each line ending with LF alone: never the whole table in memory.
         std::string lignes;
-        lignes.reserve(texte.size());
-        for (const char c : texte)
-            if (c != '\r') lignes += c;
-        sortie(lignes);
+        exportparmorceaux(tableau, export_, Entetes{}, [&](std::string_view morceau) {
+            lignes.clear();
+            for (const char c : morceau)
+                if (c != '\r') lignes += c;
+            sortie(lignes);
+        });
         return 0;
     }
     // The titles a measurement window holds after the import, as its save command writes them.

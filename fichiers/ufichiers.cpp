@@ -130,43 +130,66 @@ std::string lisfichier(const std::string& chemin, std::size_t taillemax) {
 }
 
 void ecrisfichier(const std::string& chemin, std::string_view contenu) {
-    const std::string vrai = cible(chemin);
+    Ecrituresure fichier(chemin);
+    fichier.ecris(contenu);
+    fichier.termine();
+}
+
+Ecrituresure::Ecrituresure(const std::string& c) : chemin(c), vrai(cible(c)) {
     struct stat etat {};
-    const bool existe = ::stat(vrai.c_str(), &etat) == 0;
+    existe = ::stat(vrai.c_str(), &etat) == 0;
     if (existe && S_ISDIR(etat.st_mode)) echec(Operation::ecrire, chemin, EISDIR);
     if (existe && ::access(vrai.c_str(), W_OK) != 0) echec(Operation::ecrire, chemin, errno);
+    mode = etat.st_mode & 07777;
 
     const std::filesystem::path p(vrai);
-    const std::string dossier = p.has_parent_path() ? p.parent_path().string() : ".";
+    dossier = p.has_parent_path() ? p.parent_path().string() : ".";
     // The kernel applies the umask to 0666 as it creates the file, close-on-exec from the start:
     // no other thread can see the process-wide umask changed, no child inherits the descriptor.
-    std::string modele;
-    int fd = -1;
     for (int essai = 0; fd < 0 && essai < 100; ++essai) {
-        modele = nomtemporaire(dossier, p.filename().string());
-        fd = ::open(modele.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        temporaire = nomtemporaire(dossier, p.filename().string());
+        fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) echec(Operation::ecrire, chemin, errno);
     // Held while the file is written: a later write tells a live writer's file from a stale one.
     ::flock(fd, LOCK_EX | LOCK_NB);
+}
 
-    if (!ecristout(fd, contenu) || (existe && ::fchmod(fd, etat.st_mode & 07777) != 0) ||
-        ::fsync(fd) != 0) {
-        const int numero = errno;
-        ::close(fd);
-        ::unlink(modele.c_str());
-        echec(Operation::ecrire, chemin, numero);
-    }
+Ecrituresure::~Ecrituresure() {
+    if (fd < 0) return;
+    ::close(fd);
+    ::unlink(temporaire.c_str());
+}
+
+void Ecrituresure::abandonne(int numero) {
+    ::close(fd);
+    fd = -1;
+    ::unlink(temporaire.c_str());
+    echec(Operation::ecrire, chemin, numero);
+}
+
+void Ecrituresure::ecris(std::string_view morceau) {
+    if (fd < 0) echec(Operation::ecrire, chemin, EBADF);
+    if (!ecristout(fd, morceau)) abandonne(errno);
+}
+
+void Ecrituresure::termine() {
+    if (fd < 0) echec(Operation::ecrire, chemin, EBADF);
+    if ((existe && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) || ::fsync(fd) != 0)
+        abandonne(errno);
     // Renamed before the descriptor closes: the lock holds until the name is gone.
-    if (::rename(modele.c_str(), vrai.c_str()) != 0) {
+    if (::rename(temporaire.c_str(), vrai.c_str()) != 0) {
         const int numero = errno;
-        ::unlink(modele.c_str());
+        ::unlink(temporaire.c_str());
         ::close(fd);
+        fd = -1;
         echec(Operation::ecrire, chemin, numero);
     }
-    if (::close(fd) != 0) echec(Operation::ecrire, chemin, errno);
-    retiretemporaires(dossier, p.filename().string());
+    const int f = fd;
+    fd = -1;
+    if (::close(f) != 0) echec(Operation::ecrire, chemin, errno);
+    retiretemporaires(dossier, std::filesystem::path(vrai).filename().string());
 }
 
 std::string prefixetemporaire(const std::string& nom) {

@@ -59,6 +59,30 @@ template <class F> void parlignes(std::string_view texte, F&& ligne) {
 // std::runtime_error with the system's message.
 void ecrisfichier(const std::string& chemin, std::string_view contenu);
 
+// The same safe write in pieces, for a text too large to hold whole (a long table's export).
+// Construction checks the target and opens the temporary file; `ecris` appends a piece;
+// `termine` gives the file the target's permissions, syncs it and renames it over the target.
+// Destroyed before `termine` (whatever made the pieces failed), it removes the temporary file
+// and the target stays as it was. Every failure throws what ecrisfichier throws, having removed
+// the temporary file.
+class Ecrituresure {
+public:
+    explicit Ecrituresure(const std::string& chemin);
+    ~Ecrituresure();
+    Ecrituresure(const Ecrituresure&) = delete;
+    Ecrituresure& operator=(const Ecrituresure&) = delete;
+    void ecris(std::string_view morceau);
+    void termine();
+
+private:
+    [[noreturn]] void abandonne(int numero);
+
+    std::string chemin, vrai, dossier, temporaire;
+    unsigned mode = 0;
+    bool existe = false;
+    int fd = -1;
+};
+
 // The temporary files of a write to a file named `nom` are named prefixetemporaire(nom) and six
 // random characters (".out.csv.tavri~Xy12Ab"), locked while they are written; a write removes
 // the stale ones of its target that it finds (retiretemporaires): those of a writer that was

@@ -5,7 +5,11 @@
 #include "nombres.h"
 #include "valeurs.h"
 
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -430,14 +434,60 @@ void Puitstableau::rang(double x, const double* y, const bool* avec, std::size_t
         if (avec[k]) series[k]->ajoute(x, y[k], r);
 }
 
+namespace {
+
+// Reads the fields of a row of plain numbers straight from the line, as Champs and litchampreel
+// would: each field read is a number up to its separator, nothing around it. Answers the number
+// of fields read, or 0 where the row needs those (blanks, quotes, an empty field, another decimal
+// mark, a number too small for a double).
+std::size_t champsdirects(std::string_view l, char separateur, char marque, std::size_t maxcolonne,
+                          const bool* lue, double* v) {
+    const char* p = l.data();
+    const char* const fin = p + l.size();
+    std::size_t n = 0;
+    while (n < maxcolonne) {
+        if (lue[n]) {
+            // What litdecimal reads, for a field that starts with a digit or '-' and a digit
+            // (anything else goes the general way): fast_float's number, finite, and a zero only
+            // where the digits before the exponent are all zeros (else an underflow, refused).
+            const char* const c = p != fin && *p == '-' ? p + 1 : p;
+            if (c == fin || *c < '0' || *c > '9') return 0;
+            const auto r = fast_float::from_chars_advanced(
+                p, fin, v[n], fast_float::parse_options{fast_float::chars_format::general, marque});
+            if (r.ec != std::errc() || (r.ptr != fin && *r.ptr != separateur) || std::isinf(v[n]))
+                return 0;
+            if (v[n] == 0)
+                for (const char* d = c; d != r.ptr && *d != 'e' && *d != 'E'; ++d)
+                    if (*d >= '1' && *d <= '9') return 0;
+            p = r.ptr;
+        } else {
+            if (p != fin && (*p == ' ' || *p == '"')) return 0;
+            const auto* e = static_cast<const char*>(
+                std::memchr(p, separateur, static_cast<std::size_t>(fin - p)));
+            p = e ? e : fin;
+        }
+        ++n;
+        // A separator that ends the line starts no field.
+        if (p == fin || ++p == fin) break;
+    }
+    return n;
+}
+
+} // namespace
+
 bool Lecteurdonnees::rangrapide(Puitsdonnees& puits, std::string_view l) {
-    Champs decoupe(l, separateur);
     double v[4];
+    std::size_t n = places.empty() && separateur != ' ' && separateur != marque
+                        ? champsdirects(l, separateur, marque, maxcolonne, lue, v)
+                        : 0;
+    Champs decoupe(l, separateur);
     std::string_view champ;
-    while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
-        if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
-            return false;
-    const std::size_t n = decoupe.nombre();
+    if (n == 0) {
+        while (decoupe.nombre() < maxcolonne && decoupe.suivant(champ))
+            if (lue[decoupe.nombre() - 1] && !litchampreel(champ, v[decoupe.nombre() - 1], &marque))
+                return false;
+        n = decoupe.nombre();
+    }
     if (!places.empty()) {
         // A row short of fields is placed by the titles' columns, in the general reading.
         while (decoupe.nombre() < places.size() && decoupe.suivant(champ)) {

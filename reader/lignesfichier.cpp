@@ -9,22 +9,37 @@
 
 #include <sys/stat.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Where the line starting at `debut` ends (its CR or LF, or the end of the text), as finligne
-// answers, with two memchr scans rather than a test of each byte for both characters.
+// answers, in one scan for both characters, sixteen bytes at a step where the machine can.
 std::size_t finlignerapide(std::string_view texte, std::size_t debut) {
-    const char* const p = texte.data() + debut;
-    const std::size_t reste = texte.size() - debut;
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', reste));
-    const std::size_t n = lf ? static_cast<std::size_t>(lf - p) : reste;
-    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', n));
-    return debut + (cr ? static_cast<std::size_t>(cr - p) : n);
+    const char* p = texte.data() + debut;
+    const char* const fin = texte.data() + texte.size();
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; fin - p >= 16; p += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)));
+        if (m != 0)
+            return static_cast<std::size_t>(p - texte.data()) +
+                   static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+    }
+#endif
+    while (p != fin && *p != '\n' && *p != '\r')
+        ++p;
+    return static_cast<std::size_t>(p - texte.data());
 }
 
 } // namespace
 
-Lignesfichier::Lignesfichier(std::string t) : tampon(std::move(t)), taille(tampon.size()) {}
+Lignesfichier::Lignesfichier(std::string t)
+    : tampon(std::move(t)), rempli(tampon.size()), taille(tampon.size()) {}
 
 Lignesfichier Lignesfichier::defichier(const std::string& chemin, std::size_t morceau) {
     Lignesfichier lignes{std::string()};
@@ -44,48 +59,53 @@ Lignesfichier Lignesfichier::defichier(const std::string& chemin, std::size_t mo
 void Lignesfichier::lisplus() {
     // What was read is dropped first, so the text held stays about one piece long.
     consommes += position;
-    tampon.erase(0, position);
+    std::memmove(tampon.data(), tampon.data() + position, rempli - position);
+    rempli -= position;
     position = 0;
-    const std::size_t avant = tampon.size();
-    // resize zero-fills the piece before fread writes over it: one piece at a time, in memory
-    // the buffer already holds after the first piece. (A whole-file read, lisfichier, appends
-    // from a buffer instead, as zero-filling fresh memory the size of the file costs more.)
-    tampon.resize(avant + morceau);
-    const std::size_t n = std::fread(tampon.data() + avant, 1, morceau, fichier.get());
-    tampon.resize(avant + n);
+    // The buffer keeps its size from one piece to the next, `rempli` marking the text's end: it
+    // is zero-filled only as it grows (the first piece, a long line), never once a piece.
+    if (tampon.size() < rempli + morceau) tampon.resize(rempli + morceau + morceau / 4);
+    const std::size_t n = std::fread(tampon.data() + rempli, 1, morceau, fichier.get());
+    rempli += n;
     if (n < morceau) {
         const bool erreur = std::ferror(fichier.get()) != 0;
         const int numero = errno;
         fichier.reset();
         if (erreur) {
-            position = tampon.size();
+            position = rempli;
             throw erreurfichier(Operation::lire, chemin, numero);
         }
     }
-    if (consommes + tampon.size() > taille) taille = consommes + tampon.size();
+    if (consommes + rempli > taille) taille = consommes + rempli;
 }
 
 void Lignesfichier::termine() {
     fichier.reset();
-    position = tampon.size();
+    position = rempli;
 }
 
 bool Lignesfichier::regarde(std::string_view& ligne) {
     for (;;) {
-        if (position < tampon.size()) {
-            const std::size_t fin = finlignerapide(tampon, position);
+        if (position < rempli) {
+            const std::string_view texte(tampon.data(), rempli);
+            const std::size_t fin = finlignerapide(texte, position);
             // A line is complete once its end is seen: a CR at the end of what was read may
             // still be followed by the LF of the same line end.
-            const bool complete = !fichier || !(fin == tampon.size() ||
-                                                (tampon[fin] == '\r' && fin + 1 == tampon.size()));
+            const bool complete =
+                !fichier || !(fin == rempli || (tampon[fin] == '\r' && fin + 1 == rempli));
             if (complete) {
-                suite = debutligne(tampon, fin);
+                suite = debutligne(texte, fin);
                 if (!debutlong.empty()) {
-                    // The end of a long line: it is given as its start.
+                    // The end of a long line: it is given as its start, put before the rest.
                     longue = true;
-                    tampon.replace(0, position, debutlong);
-                    consommes -= debutlong.size();
-                    suite = suite - position + debutlong.size();
+                    const std::size_t d = debutlong.size();
+                    const std::size_t reste = rempli - position;
+                    if (tampon.size() < d + reste) tampon.resize(d + reste);
+                    std::memmove(tampon.data() + d, tampon.data() + position, reste);
+                    std::memcpy(tampon.data(), debutlong.data(), d);
+                    rempli = d + reste;
+                    consommes -= d;
+                    suite = suite - position + d;
                     position = 0;
                     debutlong.clear();
                     ligne = std::string_view(tampon.data(), 128);
@@ -104,7 +124,8 @@ bool Lignesfichier::regarde(std::string_view& ligne) {
                 if (debutlong.empty()) debutlong.assign(tampon, position, 128);
                 // A CR at the very end may be the line's end: it stays.
                 consommes += fin;
-                tampon.erase(0, fin);
+                std::memmove(tampon.data(), tampon.data() + fin, rempli - fin);
+                rempli -= fin;
                 position = 0;
             }
         }
@@ -119,7 +140,7 @@ bool Lignesfichier::regarde(std::string_view& ligne) {
 }
 
 std::string_view Lignesfichier::devant(std::size_t octets) {
-    while (fichier && debutlong.empty() && tampon.size() - position < octets) {
+    while (fichier && debutlong.empty() && rempli - position < octets) {
         try {
             lisplus();
         } catch (...) {
@@ -127,6 +148,6 @@ std::string_view Lignesfichier::devant(std::size_t octets) {
             throw;
         }
     }
-    const std::size_t n = std::min(octets, tampon.size() - position);
+    const std::size_t n = std::min(octets, rempli - position);
     return std::string_view(tampon.data() + position, n);
 }

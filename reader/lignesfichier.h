@@ -37,7 +37,7 @@ public:
     // Drops `octets` bytes at the start of the next line (a byte-order mark).
     void retire(std::size_t octets) { position += octets; }
 
-    bool fini() const { return !fichier && position >= tampon.size(); }
+    bool fini() const { return !fichier && position >= rempli; }
     // Bytes before the next line; the size of the whole text (as far as known for a file that
     // is not a regular one).
     std::size_t lus() const { return consommes + position; }
@@ -51,7 +51,8 @@ private:
     void lisplus();
     void termine();
 
-    std::string tampon; // the text not yet read starts at `position`
+    std::string tampon;     // the text not yet read starts at `position`, ends at `rempli`
+    std::size_t rempli = 0; // the end of the text read (the buffer may be longer)
     std::size_t position = 0;
     std::size_t suite = 0;     // where the line after the one `regarde` gave starts
     std::size_t consommes = 0; // bytes read before the start of `tampon`

@@ -86,12 +86,12 @@ void ajoutetitres(std::string& s, const Optionsexport& o, const Entetes& e) {
 
 } // namespace
 
-void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, const Entetes& e) {
+namespace {
+
+// Appends the table's rows to `s`, calling `apresrang()` after each row.
+template <class F>
+void ajouterangs(std::string& s, const Tableau& t, const Optionsexport& o, F&& apresrang) {
     const std::size_t n = t.clsp.taille();
-    if (n == 0) return;
-    ajoutetitres(s, o, e);
-    // About 20 bytes per number: one allocation for the whole table in the usual case.
-    s.reserve(s.size() + n * (2 + o.avecA + o.avecS) * 20);
     const char sep = o.separateur;
     // The next point of A and of S: each one's row is at least the row being written.
     std::size_t suivantA = 0, suivantS = 0;
@@ -120,7 +120,34 @@ void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, 
             for (std::size_t j = debut; j < s.size(); ++j)
                 if (s[j] == '.') s[j] = o.decimale;
         ajouteligne(s);
+        apresrang();
     }
+}
+
+} // namespace
+
+void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, const Entetes& e) {
+    const std::size_t n = t.clsp.taille();
+    if (n == 0) return;
+    ajoutetitres(s, o, e);
+    // About 20 bytes per number: one allocation for the whole table in the usual case.
+    s.reserve(s.size() + n * (2 + o.avecA + o.avecS) * 20);
+    ajouterangs(s, t, o, [] {});
+}
+
+void exportparmorceaux(const Tableau& t, const Optionsexport& o, const Entetes& e,
+                       const std::function<void(std::string_view)>& morceau, std::size_t taille) {
+    if (t.clsp.taille() == 0) return;
+    std::string s;
+    // A row is far shorter than this margin: the piece never grows past its reserve.
+    s.reserve(taille + 4096);
+    ajoutetitres(s, o, e);
+    ajouterangs(s, t, o, [&] {
+        if (s.size() < taille) return;
+        morceau(s);
+        s.clear();
+    });
+    if (!s.empty()) morceau(s);
 }
 
 std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes& e) {
@@ -131,10 +158,11 @@ std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes&
 
 bool ecrisexport(const std::string& chemin, const Tableau& t, const Optionsexport& o,
                  const Entetes& e) {
-    std::string s = texteexport(t, o, e);
-    if (s.empty()) return false;
-    s += "\r\n";
-    ecrisfichier(chemin, s);
+    if (t.clsp.taille() == 0) return false;
+    Ecrituresure fichier(chemin);
+    exportparmorceaux(t, o, e, [&](std::string_view morceau) { fichier.ecris(morceau); });
+    fichier.ecris("\r\n");
+    fichier.termine();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -183,10 +184,17 @@ void construittableau(std::string& sortie, const Tableau& tableau, const Options
 std::string texteexport(const Tableau& tableau, const Optionsexport& options,
                         const Entetes& entetes);
 
+// The same text handed to `morceau` in pieces of whole rows, in order, each as soon as it holds
+// at least `taille` bytes (the last one less): the pieces joined are texteexport's text, and no
+// more than one piece is held at a time. Hands out nothing when CLSP is empty.
+void exportparmorceaux(const Tableau& tableau, const Optionsexport& options, const Entetes& entetes,
+                       const std::function<void(std::string_view)>& morceau,
+                       std::size_t taille = std::size_t{1} << 20);
+
 // Writes the exported table to the file `chemin` as the measurement window's save command does:
-// texteexport, then one more CR LF, through the safe writer (ecrisfichier: the file is replaced
-// whole or left untouched). Writes nothing and answers false when the table has no row. Throws
-// what ecrisfichier throws.
+// texteexport, then one more CR LF, written in pieces through the safe writer (Ecrituresure: the
+// file is replaced whole or left untouched). Writes nothing and answers false when the table has no
+// row. Throws what ecrisfichier throws.
 bool ecrisexport(const std::string& chemin, const Tableau& tableau, const Optionsexport& options,
                  const Entetes& entetes);
 

@@ -35,9 +35,11 @@ void Lecteur(benchmark::State& etat) {
     etat.SetBytesProcessed(etat.iterations() *
                            static_cast<long>(std::filesystem::file_size(chemin)));
 }
-BENCHMARK(Lecteur)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// 0: ',' and CR LF; 1: ';' and decimal commas; 5: CR alone; 6: LF alone (the same rows as 0).
+BENCHMARK(Lecteur)->Arg(0)->Arg(1)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
-// The floor: no title line, four fields a row, one known separator and decimal mark, CR LF.
+// The floor: no title line, four fields a row, one known separator and decimal mark, a line end
+// of one or two characters.
 void Plancher(benchmark::State& etat) {
     const Forme forme = static_cast<Forme>(etat.range(0));
     const std::string chemin = fichier(forme);
@@ -77,7 +79,7 @@ void Plancher(benchmark::State& etat) {
     etat.SetBytesProcessed(etat.iterations() *
                            static_cast<long>(std::filesystem::file_size(chemin)));
 }
-BENCHMARK(Plancher)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plancher)->Arg(0)->Arg(1)->Arg(5)->Arg(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

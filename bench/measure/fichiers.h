@@ -22,20 +22,31 @@ inline std::string nombre(double v) {
 // The files of the benchmarks, a million rows of a time and three values each: ',' with decimal
 // points; ';' with decimal commas; columns separated by blanks; a first column of ISO date-times
 // (a row every millisecond) and ','; ',' with t going up to 500 s and back down, a sweep that is
-// drawn in file order.
-enum class Forme { virgule, pointvirgule, blancs, dates, allerretour };
+// drawn in file order; ',' with lines ending in CR alone, and in LF alone. Every row ends with
+// CR LF but in the last two. `lignes` rows (ten million for the memory figures).
+enum class Forme { virgule, pointvirgule, blancs, dates, allerretour, cr, lf };
 
-inline std::string fichier(Forme forme) {
-    static const char* const noms[] = {"virgule.csv", "pointvirgule.csv", "blancs.txt", "dates.csv",
-                                       "allerretour.csv"};
-    const auto chemin = dossier / noms[static_cast<int>(forme)];
+inline std::string fichier(Forme forme, int lignes = 1'000'000) {
+    static const char* const noms[] = {"virgule",     "pointvirgule", "blancs", "dates",
+                                       "allerretour", "cr",           "lf"};
+    static const char* const suffixes[] = {".csv", ".csv", ".txt", ".csv", ".csv", ".csv", ".csv"};
+    const int f = static_cast<int>(forme);
+    const auto chemin =
+        dossier /
+        (std::string(noms[f]) +
+         (lignes == 1'000'000 ? std::string() : "_" + std::to_string(lignes)) + suffixes[f]);
     if (!std::filesystem::exists(chemin)) {
         std::filesystem::create_directories(dossier);
+        // Written under a temporary name: a run stopped half-way leaves no short file behind.
+        const auto temporaire = chemin.string() + ".partiel";
+        std::ofstream sortie(temporaire, std::ios::binary);
         std::string s;
         s.reserve(50u << 20);
         const char sep = forme == Forme::pointvirgule ? ';' : forme == Forme::blancs ? ' ' : ',';
-        for (int i = 0; i < 1'000'000; ++i) {
-            const int k = forme == Forme::allerretour && i >= 500'000 ? 999'999 - i : i;
+        const char* const fin = forme == Forme::cr ? "\r" : forme == Forme::lf ? "\n" : "\r\n";
+        const int moitie = lignes / 2;
+        for (int i = 0; i < lignes; ++i) {
+            const int k = forme == Forme::allerretour && i >= moitie ? lignes - 1 - i : i;
             std::string temps = nombre(k * 0.001);
             if (forme == Forme::dates) {
                 // Leading zeros: the digits of 100 + n or 1000 + n after the first.
@@ -49,13 +60,19 @@ inline std::string fichier(Forme forme) {
             }
             std::string ligne = temps + sep + nombre(1.0 + i % 997 * 0.0137) + sep +
                                 nombre(-2.5 + i % 331 * 0.021) + sep + nombre(i % 13 * 10.125) +
-                                "\r\n";
+                                fin;
             if (forme == Forme::pointvirgule)
                 for (char& c : ligne)
                     if (c == '.') c = ',';
             s += ligne;
+            if (s.size() > (48u << 20)) {
+                sortie << s;
+                s.clear();
+            }
         }
-        std::ofstream(chemin, std::ios::binary) << s;
+        sortie << s;
+        sortie.close();
+        std::filesystem::rename(temporaire, chemin);
     }
     return chemin.string();
 }

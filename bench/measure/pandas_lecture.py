@@ -7,6 +7,15 @@
 import os, resource, sys, time
 import pandas
 
+# "--export IN OUT": the peer of tavrilog-cli import IN --csv OUT, read_csv then to_csv, for the
+# benchmark that measures this process from outside (CPU time and peak resident size); "--export"
+# alone only imports pandas, the part of those figures that is the interpreter's own.
+if len(sys.argv) > 1 and sys.argv[1] == "--export":
+    if len(sys.argv) > 3:
+        table = pandas.read_csv(sys.argv[2], header=None, engine="c")
+        table.to_csv(sys.argv[3], header=False, index=False)
+    sys.exit(0)
+
 dossier = sys.argv[1]
 formes = {
     "virgule.csv": {"sep": ","},

@@ -74,6 +74,48 @@ TEST(EcrisFichier, LimiteDeTailleGardeLAncienFichier) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 1);
 }
 
+// The write in pieces keeps the whole-text write's promises: the target is replaced only once
+// every piece is written (through a symbolic link, with the target's permissions); a size limit
+// reached part-way, or a failure of what makes the pieces, leaves the old file and no temporary.
+TEST(EcrisFichier, InPiecesReplacesWholeOrNothing) {
+    essai::Dossier d;
+    const std::string cible = d.ecris("table.csv", "ancien\r\n");
+    ASSERT_EQ(::chmod(cible.c_str(), 0640), 0);
+    std::filesystem::create_symlink("table.csv", d.chemin("lien.csv"));
+    const std::string morceau(1000, 'x');
+    EXPECT_EQ(souslimite(4096,
+                         [&] {
+                             Ecrituresure f(d.chemin("lien.csv"));
+                             for (int i = 0; i < 10; ++i)
+                                 f.ecris(morceau);
+                             f.termine();
+                         }),
+              messagesysteme("Cannot write file", d.chemin("lien.csv"), EFBIG));
+    EXPECT_EQ(d.lis("table.csv"), "ancien\r\n");
+    try {
+        Ecrituresure f(d.chemin("lien.csv"));
+        f.ecris(morceau);
+        throw std::runtime_error("the rows could not be made");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(d.lis("table.csv"), "ancien\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 2);
+    {
+        Ecrituresure f(d.chemin("lien.csv"));
+        f.ecris("t,P\r\n");
+        // Nothing shows before the rename.
+        EXPECT_EQ(d.lis("table.csv"), "ancien\r\n");
+        f.ecris("1,2\r\n");
+        f.termine();
+    }
+    EXPECT_EQ(d.lis("table.csv"), "t,P\r\n1,2\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(d.chemin("lien.csv")));
+    struct stat etat {};
+    ASSERT_EQ(::stat(cible.c_str(), &etat), 0);
+    EXPECT_EQ(etat.st_mode & 07777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.racine()), {}), 2);
+}
+
 // A write killed before its rename leaves its temporary file, named for its target: the next
 // write to that target removes it; a temporary file whose writer still holds it, another target's
 // and a file that only looks alike stay. The log refuses a FIFO or a device at once.

@@ -3,6 +3,7 @@
 // same points to the last bit and the same skipped rows. Rows made of random pieces of numbers,
 // blanks, quotes and stray characters.
 #include "donnees.h"
+#include "dossier.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,12 @@ namespace {
 std::string champ(std::mt19937& g, char separateur) {
     const auto tire = [&g](int n) { return static_cast<int>(g() % static_cast<unsigned>(n)); };
     static const char* const blancs[] = {"", "", "", " ", "  ", "\t", "\x01"};
-    static const char* const autres[] = {"",     "-",     "+",   ".",   "e5",  "1e", "nan", "inf",
-                                         "1..2", "1.2.3", "--1", "1 2", "1e+", ",",  "x"};
+    static const char* const autres[] = {"",    "-",      "+",         ".",   "e5",    "1e",  "nan",
+                                         "inf", "1..2",   "1.2.3",     "--1", "1 2",   "1e+", ",",
+                                         "x",   "1e-400", "-0.0e-999", "0e0", "00.000"};
     std::string s = blancs[tire(7)];
     if (separateur == '\t') s.clear();
-    if (tire(12) == 0) return s + autres[tire(15)];
+    if (tire(12) == 0) return s + autres[tire(19)];
     if (tire(3) == 0) s += "-+"[tire(2)];
     const int entiers = tire(10), decimales = tire(10);
     for (int i = 0; i < entiers; ++i)
@@ -104,6 +106,42 @@ TEST(Lecteurdonnees, RowsOfNumbersReadAsTheGeneralRulesRead) {
                 EXPECT_GT(generale.rangs, titres ? 30u : 100u);
                 if (HasFailure()) return;
             }
+        }
+    }
+}
+
+// Lines of every length around the sixteen bytes the line-end scan takes at a step, ending in LF,
+// CR or CR LF (mixed, and one kind for the whole file), read from memory and from a file in pieces
+// that cut lines and CR LF pairs anywhere: the same points as the same rows with LF ends.
+TEST(Lecteurdonnees, EveryLineEndReadsAlike) {
+    const essai::Dossier dossier;
+    std::string lf;
+    std::vector<std::string> lignes;
+    for (int i = 0; i < 300; ++i) {
+        std::string l =
+            std::to_string(i) + "," + std::string(static_cast<std::size_t>(i % 37), '1');
+        if (i % 37 == 0) l += "0";
+        l += "," + std::to_string(i % 5 + 1) + ".25";
+        lignes.push_back(l);
+        lf += l + "\n";
+    }
+    Tableau attendu;
+    Lecteurdonnees(lf).litout(attendu);
+    ASSERT_EQ(attendu.clsp.taille(), 300u);
+    for (int forme = 0; forme < 3; ++forme) {
+        std::string texte;
+        for (std::size_t i = 0; i < lignes.size(); ++i) {
+            static const char* const fins[] = {"\r", "\r\n", "\n"};
+            texte += lignes[i] + (forme == 0 ? "\r" : forme == 1 ? "\r\n" : fins[i % 3]);
+        }
+        const std::string chemin = dossier.ecris("fins.csv", texte);
+        for (const std::size_t morceau :
+             {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{1000}}) {
+            Tableau t;
+            (morceau ? Lecteurdonnees::defichier(chemin, morceau) : Lecteurdonnees(texte))
+                .litout(t);
+            EXPECT_TRUE(memes(t.clsp, attendu.clsp) && memes(t.clsa, attendu.clsa))
+                << forme << " " << morceau;
         }
     }
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace {
 
 Tableau troispoints() {
@@ -86,4 +89,57 @@ TEST(Serie, KeepsOrderAcrossBlocksAndTracksBounds) {
     EXPECT_TRUE(s.xcroissant());
     s.ajoute(5, 0);
     EXPECT_FALSE(s.xcroissant());
+}
+
+// The export handed out in pieces joins into the whole text, byte for byte, whatever the piece
+// size: title forms, separators, decimal marks, A and S with missing cells and rows of no table
+// row, across many blocks.
+TEST(Texteexport, PiecesJoinIntoTheWholeText) {
+    Tableau t;
+    std::uint64_t graine = 12345;
+    const auto alea = [&] {
+        graine = graine * 6364136223846793005ULL + 1442695040888963407ULL;
+        return graine >> 33;
+    };
+    const std::size_t n = 3 * Serie::taillebloc + 11;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = static_cast<double>(i) * 0.001 + 1e-9 * static_cast<double>(alea() % 7);
+        t.clsp.ajoute(x, static_cast<double>(alea() % 100000) / 7.0 - 5000.0, i);
+        if (alea() % 5 != 0) t.clsa.ajoute(x, static_cast<double>(alea()) * 1e-12, i);
+        if (alea() % 9 == 0) t.clss.ajoute(x, 1.5, Rangs::aucun);
+        if (alea() % 3 != 0) t.clss.ajoute(x, -static_cast<double>(alea() % 1000) * 1e7, i);
+    }
+    Tableau court;
+    court.clsp.ajoute(1, 2);
+    for (const Tableau* tab : {&t, &court})
+        for (const char sep : {',', ';', '\t'})
+            for (const char dec : {'.', ','})
+                for (const Formetitres f :
+                     {Formetitres::aucune, Formetitres::pressepapier, Formetitres::fichier})
+                    for (const bool avecA : {false, true})
+                        for (const bool avecS : {false, true}) {
+                            const Optionsexport o{sep, dec, f, avecA, avecS};
+                            const std::string entier = texteexport(*tab, o, entetes());
+                            for (const std::size_t taille :
+                                 {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+                                std::string joint;
+                                std::size_t morceaux = 0;
+                                exportparmorceaux(
+                                    *tab, o, entetes(),
+                                    [&](std::string_view m) {
+                                        ++morceaux;
+                                        joint += m;
+                                        // Whole rows only.
+                                        EXPECT_TRUE(m.ends_with("\r\n"));
+                                    },
+                                    taille);
+                                ASSERT_EQ(joint, entier) << sep << dec << static_cast<int>(f)
+                                                         << avecA << avecS << taille;
+                                if (taille == 1 && tab == &t) {
+                                    EXPECT_EQ(morceaux, n); // one row a piece
+                                }
+                            }
+                        }
+    exportparmorceaux(Tableau{}, {}, entetes(),
+                      [](std::string_view) { ADD_FAILURE() << "a piece of an empty table"; });
 }
