@@ -1,6 +1,7 @@
 #include "publication.h"
 
 #include "nombres.h"
+#include "preferences.h"
 #include "publieur.h"
 #include "ulangue.h"
 #include "uvariables.h"
@@ -65,6 +66,11 @@ Publicationcourse::Publicationcourse(const std::string& adresse, const std::stri
     r.adresse = adresse;
     r.poste = poste;
     r.file = fileparnormal();
+    // The broker's user name and password file are the user's preferences (tavrilog.conf).
+    const Preferences& p = preferences();
+    r.utilisateur = p.texte(cleutilisateur).value_or("");
+    if (const auto fichier = p.texte(clemotdepasse); fichier && !fichier->empty())
+        r.motdepasse = lismotdepasse(*fichier);
     publieur_ = std::make_unique<Publieur>(r);
 }
 

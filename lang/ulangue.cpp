@@ -280,6 +280,9 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"pilote_noncharge", "Pilote non chargé : « %1 » ; l'appareil ne mesure rien"},
     // %1 each driver file of the settings file that did not load, with the loader's reason
     {"config_pilotenoncharge", "Pilote non chargé, l'appareil ne mesure rien : %1"},
+    // The classroom's preferences and windows: %1 a file, a bench or a count
+    {"motdepasse_droits", "Fichier de mot de passe « %1 » refusé : seul son propriétaire doit "
+                          "pouvoir le lire (chmod 600)"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

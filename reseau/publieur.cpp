@@ -44,7 +44,7 @@ struct Message {
 
 struct Publieur::Etat {
     Adressebroker adresse;
-    std::string poste, utilisateur, identifiant;
+    std::string poste, utilisateur, motdepasse, identifiant;
     std::size_t file = 10000;
 
     std::mutex verrou;
@@ -131,7 +131,9 @@ void Publieur::Etat::boucle() {
     }
     const std::string statut = sujetstatut(poste);
     mosquitto_will_set(m, statut.c_str(), 7, "offline", 1, true);
-    if (!utilisateur.empty()) mosquitto_username_pw_set(m, utilisateur.c_str(), nullptr);
+    if (!utilisateur.empty())
+        mosquitto_username_pw_set(m, utilisateur.c_str(),
+                                  motdepasse.empty() ? nullptr : motdepasse.c_str());
     mosquitto_max_inflight_messages_set(m, 100);
     mosquitto_connect_callback_set(m, [](mosquitto*, void* objet, int rc) {
         auto* e = static_cast<Etat*>(objet);
@@ -242,6 +244,7 @@ Publieur::Publieur(const Reglagesreseau& reglages) : etat_(std::make_shared<Etat
     verifieposte(poste_);
     etat_->poste = poste_;
     etat_->utilisateur = reglages.utilisateur;
+    etat_->motdepasse = reglages.motdepasse;
     etat_->file = std::max<std::size_t>(reglages.file, 1);
     std::random_device aleas;
     const char chiffres[] = "0123456789abcdef";

@@ -26,6 +26,7 @@ struct Reglagesreseau {
     std::string poste;        // the bench's name; posteparnormal() when empty
     std::string utilisateur;  // a user name for the broker, none when empty
     std::size_t file = 10000; // the queue's bound, in messages (at least 1)
+    std::string motdepasse;   // its password (with a user name only), none when empty
 };
 
 class Publieur {

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <thread>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -255,6 +257,45 @@ TEST_F(Publication, ASmallQueueDropsCountsAndSays) {
         << c.resultat.erreurs;
     verifiehoraire(c);
     verifierepublication(c);
+}
+
+// The preferences' password file: one that others may read stops the run before it records
+// anything, with its message; the owner's own file lets the run publish.
+TEST_F(Publication, APasswordFileOthersMayReadIsRefused) {
+    const std::string config = dossier.chemin("config");
+    const char* avant = std::getenv("XDG_CONFIG_HOME");
+    const std::string ancien = avant ? avant : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(config + "/tavrilog");
+    const std::string secret = dossier.ecris("secret", "mot\n");
+    dossier.ecris("config/tavrilog/tavrilog.conf",
+                  "utilisateur=prof\nfichier_mot_de_passe=" + secret + "\n");
+    ::chmod(secret.c_str(), 0644);
+    const Resultat refuse = lance(TAVRILOG_CLI,
+                                  {"record", "essai.cfg", "--count", "3", "--interval", "0.01",
+                                   "--publish", broker.url(), "--bench", "banc-4"},
+                                  {}, dossier.racine().string());
+    ::chmod(secret.c_str(), 0600);
+    Abonne abonne(broker.port(), "tavrilog/banc-4/run/#");
+    const bool abonne_ = abonne.abonne(10s);
+    const Resultat admis = lance(TAVRILOG_CLI,
+                                 {"record", "essai.cfg", "--count", "3", "--interval", "0.01",
+                                  "--publish", broker.url(), "--bench", "banc-4"},
+                                 {}, dossier.racine().string());
+    if (avant)
+        ::setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(refuse.statut, 1);
+    EXPECT_NE(refuse.erreurs.find("Fichier de mot de passe « " + secret + " » refusé"),
+              std::string::npos)
+        << refuse.erreurs;
+    EXPECT_EQ(refuse.sortie, "");
+    ASSERT_TRUE(abonne_);
+    EXPECT_EQ(admis.statut, 0) << admis.erreurs;
+    // The broker lets anyone in: the user name and password were offered and the points came.
+    EXPECT_TRUE(
+        abonne.attends([](const std::vector<Recu>& r) { return lis(r).points.size() >= 3; }, 20s));
 }
 
 } // namespace

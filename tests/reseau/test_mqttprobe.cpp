@@ -37,7 +37,7 @@ template <class F> bool avant(std::chrono::milliseconds delai, F condition) {
 TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
     Broker broker;
     ASSERT_TRUE(broker.enmarche()) << broker.journal();
-    Publieur banc({broker.url(), "banc-7", {}, 10000});
+    Publieur banc({broker.url(), "banc-7", {}, 10000, {}});
     const std::vector<Appareilpublie> appareils{{"P", "voie 0", "xp"}, {"S", "voie 1", "xs"}};
     Descriptioncourse d;
     d.course = "20270102T213800Z-1";
