@@ -1,6 +1,7 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "bandeauclasse.h"
 #include "depot.h"
 #include "fermerepere.h"
 #include "installe.h"
@@ -153,7 +154,7 @@ void TFmglz::IdleTimer1Timer() {
     IdleTimer1->setInterval(delaibandeau * 1000);
     rapporttick.protege(
         [this] {
-            const QString titre = ui::qtexte(textebandeau());
+            const QString titre = ui::qtexte(textebandeauclasse());
             setWindowTitle(titre);
             lecture->montre(titre.mid(static_cast<qsizetype>(prefixebandeau.size())));
         },
