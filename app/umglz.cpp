@@ -7,6 +7,7 @@
 #include "installe.h"
 #include "lecturegeante.h"
 #include "menus.h"
+#include "reglagesclasse.h"
 #include "textes.h"
 #include "uconfig.h"
 #include "udialmat.h"
@@ -96,6 +97,7 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
 
     lecture = new Lecturegeante(this);
     setCentralWidget(lecture);
+    installemenuclasse(lecture); // the classroom: a right click on the body
 
     IdleTimer1 = new QTimer(this);
     IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
