@@ -38,7 +38,12 @@ Publicationrepere::Publicationrepere(Publieur& publieur,
                                      std::unique_ptr<Descriptioncourse> description)
     : publieur_(publieur), description_(std::move(description)) {}
 
-Publicationrepere::~Publicationrepere() = default;
+Publicationrepere::~Publicationrepere() {
+    if (termine_) return;
+    description_->terminee = true;
+    description_->points = points_;
+    publieur_.ferme(*description_);
+}
 
 void Publicationrepere::point(const Mesure& m) {
     if (termine_) return;

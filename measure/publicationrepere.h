@@ -19,6 +19,8 @@ public:
     // The run `f` has just started; none when the program publishes nothing.
     static std::unique_ptr<Publicationrepere> demarre(const TFrepere& f);
     Publicationrepere(Publieur& publieur, std::unique_ptr<Descriptioncourse> description);
+    // A run still open (its window freed while it recorded, the program ending) ends here with
+    // the points published: its retained description never stays "recording" for ever.
     ~Publicationrepere();
 
     void point(const Mesure& m);
@@ -32,4 +34,5 @@ private:
     Publieur& publieur_;
     std::unique_ptr<Descriptioncourse> description_;
     bool termine_ = false;
+    std::size_t points_ = 0; // published
 };

@@ -192,6 +192,32 @@ private slots:
         delete f.data();
     }
 
+    // A window freed while its run records (the program ends) leaves its run's retained
+    // description "ended" with the points published, never "recording" for ever.
+    void aRunFreedMidwayEnds() {
+        Abonne abonne(broker.port(), "tavrilog/fenetre-1/run/+/info");
+        QVERIFY(abonne.abonne(10s));
+        reinitialisetout();
+        essai::branche(P, FIXTURE_DEUXVOIES, 0, "xp");
+        intervalle = 0.05;
+        nbmaxmesures = 100000;
+        QPointer<TFrepere> f = creerepere();
+        f->demarremesures();
+        QTRY_VERIFY_WITH_TIMEOUT(f->tableau.clsp.taille() >= 3, 10000);
+        // This window's run (an earlier test's ended run is retained on the same filter).
+        const std::string numero = "Z-" + std::to_string(f->numero);
+        delete f.data();
+        const auto fin = [&](const std::vector<Recu>& r) {
+            for (const Recu& x : r) {
+                Comptesreception c;
+                const auto m = lischarge(x.sujet, x.charge, c);
+                if (m && m->terminee && m->course.ends_with(numero)) return true;
+            }
+            return false;
+        };
+        QVERIFY(abonne.attends(fin, 10s));
+    }
+
     // The broker's keys are preferences: a settings file saved with a broker set is the same,
     // byte for byte, as before.
     void settingsFilesHoldNoBrokerKey() {
