@@ -86,7 +86,10 @@ std::size_t Publicationcourse::termine(std::size_t points) {
 }
 
 std::string Publicationcourse::texteperdus() const {
-    const std::uint64_t n = publieur_->perdus();
-    if (n == 0) return {};
-    return textemessage("reseau_perdus", {std::to_string(n)});
+    std::string texte;
+    if (const std::uint64_t n = publieur_->perdus(); n > 0)
+        texte = textemessage("reseau_perdus", {std::to_string(n)});
+    if (const std::string refus = publieur_->refus(); !refus.empty())
+        texte += (texte.empty() ? "" : " · ") + textemessage("reseau_refus", {refus});
+    return texte;
 }

@@ -37,8 +37,8 @@ public:
     // over within a few seconds. Answers the messages not delivered.
     std::size_t termine(std::size_t points);
 
-    // The text added to the progress line: the messages dropped because the queue was full,
-    // empty when none was.
+    // The text added to the progress line: the messages dropped because the queue was full, and
+    // why the broker refuses the connection (a wrong password...); empty when neither.
     std::string texteperdus() const;
 
 private:

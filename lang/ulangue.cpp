@@ -305,6 +305,7 @@ constexpr auto defauts = std::to_array<Defaut>({
      "propriétaire peut lire (chmod 600). Un broker vide : le poste ne publie rien."},
     {"classe_prochain",
      "Réglages enregistrés : ils s'appliquent au prochain démarrage de Tavrilog."},
+    {"reseau_refus", "le broker refuse la connexion : %1"},
     {"classe_utilisateurfaux", "« %1 » n'est pas un nom d'utilisateur valable"},
 });
 

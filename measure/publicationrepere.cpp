@@ -69,7 +69,10 @@ void Publicationrepere::termine(const Tableau& tableau) {
 }
 
 std::string Publicationrepere::texteperdus() const {
-    const std::uint64_t n = publieur_.perdus();
-    if (n == 0) return {};
-    return textemessage("reseau_perdus", {std::to_string(n)});
+    std::string texte;
+    if (const std::uint64_t n = publieur_.perdus(); n > 0)
+        texte = textemessage("reseau_perdus", {std::to_string(n)});
+    if (const std::string refus = publieur_.refus(); !refus.empty())
+        texte += (texte.empty() ? "" : " · ") + textemessage("reseau_refus", {refus});
+    return texte;
 }

@@ -27,7 +27,7 @@ public:
     // The run ended with the rows of `tableau` recorded: its final description, once.
     void termine(const Tableau& tableau);
     // For the progress line: the messages the client dropped so far because its queue was full,
-    // empty when none was.
+    // and why the broker refuses the connection (a wrong password...); empty when neither.
     std::string texteperdus() const;
 
 private:

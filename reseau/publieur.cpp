@@ -58,6 +58,7 @@ struct Publieur::Etat {
     std::size_t nonlivres = 0;
 
     std::atomic<std::uint64_t> perdus{0};
+    std::string refus; // the broker's answer to the last refused connection (under verrou)
     std::atomic<bool> connecte{false};
     int reveil = -1; // eventfd: the caller wakes the thread's poll
     std::thread fil;
@@ -141,6 +142,8 @@ void Publieur::Etat::boucle() {
             e->connecte = true;
             e->republier = true;
         }
+        std::lock_guard<std::mutex> v(e->verrou);
+        e->refus = rc == 0 ? std::string() : std::string(mosquitto_connack_string(rc));
     });
     mosquitto_publish_callback_set(m, [](mosquitto*, void* objet, int mid) {
         static_cast<Etat*>(objet)->nonacquittes.erase(mid);
@@ -307,6 +310,11 @@ void Publieur::ferme(const Descriptioncourse& d) {
 
 std::uint64_t Publieur::perdus() const {
     return etat_->perdus.load();
+}
+
+std::string Publieur::refus() const {
+    std::lock_guard<std::mutex> v(etat_->verrou);
+    return etat_->refus;
 }
 
 bool Publieur::connecte() const {

@@ -54,6 +54,9 @@ public:
 
     // Messages dropped so far because the queue was full.
     std::uint64_t perdus() const;
+    // Why the broker refused the last connection ("Connection Refused: not authorised."), empty
+    // when it accepted it or none was answered yet.
+    std::string refus() const;
     // Whether the client is connected to the broker now.
     bool connecte() const;
 
