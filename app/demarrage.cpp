@@ -4,6 +4,7 @@
 #include "languesysteme.h"
 #include "nombres.h"
 #include "place.h"
+#include "posteclasse.h"
 #include "reprise.h"
 #include "seams.h"
 #include "textes.h"
@@ -115,10 +116,15 @@ int lance(int argc, char** argv, std::vector<std::string> arguments,
 
     if (sonde) Fmglz->installEventFilter(sonde);
     Fmglz->show();
+    // The classroom's publishing client, when the preferences name a broker (its own thread
+    // connects); one that cannot be made is said, and the program goes on without it.
+    if (const std::string faute = demarreposte(); !faute.empty())
+        ui::message(Fmglz, ui::qtexte(faute));
     proposereprise(Fmglz); // the runs a previous process never saved
     ouvrefichiers(fichiers);
     const int resultat = QApplication::exec();
     detruisfenetres();
+    termineposte(); // after the windows, whose runs publish through it
     return resultat;
 }
 

@@ -1,11 +1,13 @@
 #include "umglz.h"
 
 #include "bandeau.h"
+#include "bandeauclasse.h"
 #include "depot.h"
 #include "fermerepere.h"
 #include "installe.h"
 #include "lecturegeante.h"
 #include "menus.h"
+#include "reglagesclasse.h"
 #include "textes.h"
 #include "uconfig.h"
 #include "udialmat.h"
@@ -95,6 +97,7 @@ TFmglz::TFmglz(QWidget* parent) : QMainWindow(parent) {
 
     lecture = new Lecturegeante(this);
     setCentralWidget(lecture);
+    installemenuclasse(lecture); // the classroom: a right click on the body
 
     IdleTimer1 = new QTimer(this);
     IdleTimer1->setObjectName(QStringLiteral("IdleTimer1"));
@@ -153,7 +156,7 @@ void TFmglz::IdleTimer1Timer() {
     IdleTimer1->setInterval(delaibandeau * 1000);
     rapporttick.protege(
         [this] {
-            const QString titre = ui::qtexte(textebandeau());
+            const QString titre = ui::qtexte(textebandeauclasse());
             setWindowTitle(titre);
             lecture->montre(titre.mid(static_cast<qsizetype>(prefixebandeau.size())));
         },

@@ -1,6 +1,7 @@
 #include "publication.h"
 
 #include "nombres.h"
+#include "preferences.h"
 #include "publieur.h"
 #include "ulangue.h"
 #include "uvariables.h"
@@ -12,34 +13,6 @@
 #include <ctime>
 
 namespace {
-
-// Two digits or more, zero-padded, without the C library's formatting.
-void ajoutechiffres(std::string& s, long valeur, int largeur) {
-    char tampon[24];
-    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr;
-    for (int n = static_cast<int>(fin - tampon); n < largeur; ++n)
-        s += '0';
-    s.append(tampon, fin);
-}
-
-// The run's name in its topic ("20270102T213800Z-1": its start in UTC, then its window's
-// number, 1 for the companion's one run) and its start in ISO 8601.
-std::pair<std::string, std::string> nomsdecourse(std::time_t debut) {
-    std::tm t{};
-    gmtime_r(&debut, &t);
-    std::string date, heure;
-    ajoutechiffres(date, t.tm_year + 1900L, 4);
-    ajoutechiffres(date, t.tm_mon + 1L, 2);
-    ajoutechiffres(date, t.tm_mday, 2);
-    ajoutechiffres(heure, t.tm_hour, 2);
-    ajoutechiffres(heure, t.tm_min, 2);
-    ajoutechiffres(heure, t.tm_sec, 2);
-    const std::string nom = date + "T" + heure + "Z-1";
-    std::string iso = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + "T" +
-                      heure.substr(0, 2) + ":" + heure.substr(2, 2) + ":" + heure.substr(4, 2) +
-                      "Z";
-    return {nom, iso};
-}
 
 std::size_t fileparnormal() {
     const char* texte = std::getenv("TAVRILOG_MQTT_QUEUE");
@@ -65,6 +38,11 @@ Publicationcourse::Publicationcourse(const std::string& adresse, const std::stri
     r.adresse = adresse;
     r.poste = poste;
     r.file = fileparnormal();
+    // The broker's user name and password file are the user's preferences (tavrilog.conf).
+    const Preferences& p = preferences();
+    r.utilisateur = p.texte(cleutilisateur).value_or("");
+    if (const auto fichier = p.texte(clemotdepasse); fichier && !fichier->empty())
+        r.motdepasse = lismotdepasse(*fichier);
     publieur_ = std::make_unique<Publieur>(r);
 }
 
@@ -73,7 +51,7 @@ Publicationcourse::~Publicationcourse() = default;
 void Publicationcourse::demarre(const Entetes& entetes, double intervalle,
                                 std::optional<std::size_t> borne) {
     Descriptioncourse& d = *description_;
-    std::tie(d.course, d.debut) = nomsdecourse(std::time(nullptr));
+    std::tie(d.course, d.debut) = nomsdecourse(std::time(nullptr), 1);
     d.fenetre = entetes.fenetre;
     d.titrepilote = entetes.titrepilote;
     d.axegauche = entetes.axegauche;
@@ -108,7 +86,10 @@ std::size_t Publicationcourse::termine(std::size_t points) {
 }
 
 std::string Publicationcourse::texteperdus() const {
-    const std::uint64_t n = publieur_->perdus();
-    if (n == 0) return {};
-    return textemessage("reseau_perdus", {std::to_string(n)});
+    std::string texte;
+    if (const std::uint64_t n = publieur_->perdus(); n > 0)
+        texte = textemessage("reseau_perdus", {std::to_string(n)});
+    if (const std::string refus = publieur_->refus(); !refus.empty())
+        texte += (texte.empty() ? "" : " · ") + textemessage("reseau_refus", {refus});
+    return texte;
 }

@@ -23,7 +23,9 @@ void verifiepublication(const std::string& adresse, const std::string& poste);
 class Publicationcourse {
 public:
     // Connects (in the client's thread) to `adresse` as the bench `poste` (the host name when
-    // empty). The queue's bound is 10,000 messages, or the environment's TAVRILOG_MQTT_QUEUE.
+    // empty), with the user name and the password file of the preferences (tavrilog.conf); a
+    // password file that cannot be read or that others may read throws its Erreurmessage. The
+    // queue's bound is 10,000 messages, or the environment's TAVRILOG_MQTT_QUEUE.
     Publicationcourse(const std::string& adresse, const std::string& poste);
     ~Publicationcourse();
 
@@ -35,8 +37,8 @@ public:
     // over within a few seconds. Answers the messages not delivered.
     std::size_t termine(std::size_t points);
 
-    // The text added to the progress line: the messages dropped because the queue was full,
-    // empty when none was.
+    // The text added to the progress line: the messages dropped because the queue was full, and
+    // why the broker refuses the connection (a wrong password...); empty when neither.
     std::string texteperdus() const;
 
 private:

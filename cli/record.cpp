@@ -57,6 +57,9 @@ const char* const aide =
     "queue\n"
     "of 10,000 while it is away; rows dropped from a full queue are said in the progress line. At\n"
     "the end, what is still queued is handed over within 5 s. mqtts:// is not offered yet.\n"
+    "The broker's user name and password file are taken from the preferences file\n"
+    "(tavrilog.conf: utilisateur=NAME, fichier_mot_de_passe=PATH, a file only its owner may "
+    "read).\n"
     "Exit status: 0 when recorded, 1 when a settings or language file cannot be applied, 2 on a\n"
     "usage error.\n";
 

@@ -6,9 +6,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
+#include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -120,4 +124,70 @@ std::string fichierpreferences() {
 const Preferences& preferences() {
     static const Preferences p = Preferences::defichier(fichierpreferences());
     return p;
+}
+
+std::string lismotdepasse(const std::string& chemin) {
+    const auto lire = [&chemin](const std::string& cause) {
+        return Erreurmessage("fichier_lire", {chemin, cause},
+                             "Cannot read file \"" + chemin + "\": " + cause);
+    };
+    const auto droits = [&chemin] {
+        return Erreurmessage("motdepasse_droits", {chemin},
+                             "The password file \"" + chemin +
+                                 "\" is refused: only its owner may read it (chmod 600)");
+    };
+    // Not followed when it is a link, and opened without waiting should it be a FIFO.
+    const int fd = ::open(chemin.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) throw lire(std::generic_category().message(errno));
+    struct Ferme {
+        int fd;
+        ~Ferme() { ::close(fd); }
+    } ferme{fd};
+    struct stat etat {};
+    if (::fstat(fd, &etat) != 0) throw lire(std::generic_category().message(errno));
+    if (!S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid() || (etat.st_mode & 077) != 0)
+        throw droits();
+    constexpr std::size_t taillemax = 4096;
+    std::string texte;
+    char tampon[1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, tampon, sizeof tampon);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw lire(std::generic_category().message(errno));
+        if (n == 0) break;
+        texte.append(tampon, static_cast<std::size_t>(n));
+        if (texte.size() > taillemax) throw lire("larger than 4 KiB");
+    }
+    return texte.substr(0, texte.find_first_of("\r\n"));
+}
+
+std::string avecpreference(std::string_view contenu, std::string_view cle,
+                           std::string_view valeur) {
+    if (valeur.find_first_of("\r\n") != std::string_view::npos)
+        throw std::invalid_argument("a preference's value is one line");
+    std::vector<std::string_view> lignes;
+    while (!contenu.empty()) {
+        const std::size_t fin = contenu.find('\n');
+        lignes.push_back(contenu.substr(0, fin));
+        contenu.remove_prefix(fin == std::string_view::npos ? contenu.size() : fin + 1);
+    }
+    const auto donne = [cle](std::string_view ligne) {
+        std::string_view l = rogne(ligne);
+        if (!l.empty() && l.back() == '\r') l = rogne(l.substr(0, l.size() - 1));
+        return !l.empty() && l.front() != '#' && l.find('=') != std::string_view::npos &&
+               rogne(avantsep(l, '=')) == cle;
+    };
+    std::size_t derniere = lignes.size();
+    for (std::size_t i = 0; i < lignes.size(); ++i)
+        if (donne(lignes[i])) derniere = i;
+    const std::string nouvelle = std::string(cle) + "=" + std::string(valeur);
+    std::string texte;
+    for (std::size_t i = 0; i < lignes.size(); ++i) {
+        if (i == derniere && !valeur.empty())
+            texte += nouvelle + "\n";
+        else if (!donne(lignes[i]))
+            texte += std::string(lignes[i]) + "\n";
+    }
+    if (derniere == lignes.size() && !valeur.empty()) texte += nouvelle + "\n";
+    return texte;
 }

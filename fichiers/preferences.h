@@ -59,3 +59,23 @@ const Preferences& preferences();
 // Keys of the preferences file.
 // journaux=non turns the run journals off: runs then write nothing beside memo.txt.
 inline constexpr std::string_view clejournaux = "journaux";
+
+// The classroom (publishing to an MQTT broker): the broker's address ("mqtt://host:port"), the
+// bench's name (the host name when absent), an optional user name for the broker, and the file
+// that holds its password. The password itself is never written in the preferences.
+inline constexpr std::string_view clebroker = "broker";
+inline constexpr std::string_view cleposte = "poste";
+inline constexpr std::string_view cleutilisateur = "utilisateur";
+inline constexpr std::string_view clemotdepasse = "fichier_mot_de_passe";
+
+// The password in the file at `chemin`: its first line, without its end. The file must be a
+// regular file of the user that nobody else may read or write (no permission for its group nor
+// for others, "chmod 600"); otherwise, or when it cannot be read or is larger than 4 KiB, throws
+// Erreurmessage "motdepasse_droits" or "fichier_lire" with the path, and nothing is read.
+std::string lismotdepasse(const std::string& chemin);
+
+// `contenu`, a preferences file's text, with `cle` set to `valeur`: the last line that gives the
+// key is rewritten in place, the others that give it removed, every other line kept as it is; a
+// key not found is added at the end. An empty `valeur` removes the key. A value is one line: a
+// line end in it is an std::invalid_argument.
+std::string avecpreference(std::string_view contenu, std::string_view cle, std::string_view valeur);

@@ -325,6 +325,33 @@ constexpr auto defauts = std::to_array<Defaut>({
     {"fan_titreintegrale", "∫%1 dt"},
     {"fan_titremoyenne", "%1 lissé (moyenne sur %2 points)"},
     {"fan_titresavgol", "%1 lissé (Savitzky–Golay sur %2 points)"},
+    // The classroom's preferences and windows: %1 a file, a bench or a count
+    {"motdepasse_droits", "Fichier de mot de passe « %1 » refusé : seul son propriétaire doit "
+                          "pouvoir le lire (chmod 600)"},
+    {"classe_postes", "Postes de la classe"},
+    {"classe_reglages", "Réglages de la classe…"},
+    {"classe_poste", "Poste"},
+    {"classe_etat", "État"},
+    {"classe_enregistre", "Enregistre"},
+    {"classe_valeurs", "Valeurs"},
+    {"classe_enligne", "en ligne"},
+    {"classe_horsligne", "hors ligne"},
+    {"classe_oui", "oui"},
+    {"classe_non", "non"},
+    {"classe_sansbroker", "Aucun broker n'est réglé : clic droit, « Réglages de la classe… »"},
+    {"classe_connexion", "Connexion au broker %1…"},
+    {"classe_connecte", "Connecté au broker %1"},
+    {"classe_broker", "Broker (mqtt://hôte:port)"},
+    {"classe_nomposte", "Nom du poste"},
+    {"classe_utilisateur", "Utilisateur (facultatif)"},
+    {"classe_motdepasse", "Fichier du mot de passe (facultatif)"},
+    {"classe_note",
+     "Le mot de passe n'est pas enregistré ici : il est lu dans son fichier, que seul son "
+     "propriétaire peut lire (chmod 600). Un broker vide : le poste ne publie rien."},
+    {"classe_prochain",
+     "Réglages enregistrés : ils s'appliquent au prochain démarrage de Tavrilog."},
+    {"reseau_refus", "le broker refuse la connexion : %1"},
+    {"classe_utilisateurfaux", "« %1 » n'est pas un nom d'utilisateur valable"},
 });
 
 std::array<std::string, defauts.size()>& valeurs() {

@@ -33,6 +33,7 @@ void Ligneprogression::montre(const Tableau& tableau, const QString& texte) {
         ligne,
         {tl("progression"), tl("progression_retard"), tl("apercufaute"), tl("progression_saut")},
         lignes, faute, separateurdecimal());
+    if (!suite.empty()) ligne += " · " + suite;
     setText(ui::qtexte(ligne));
     infobulle();
 }

@@ -28,6 +28,9 @@ public:
     void montre(const Tableau& tableau, const QString& faute);
 
     const Progression& progression() const { return suivi; }
+    // Said at the end of the line after " · " when not empty (the messages a publishing run
+    // dropped, publicationrepere.h).
+    std::string suite;
     // The line as drawn at the current width: text(), or text() elided in its middle.
     QString montree() const;
 

@@ -13,6 +13,7 @@
 #include "ligneprogression.h"
 #include "menurepere.h"
 #include "menus.h"
+#include "publicationrepere.h"
 #include "seams.h"
 #include "textes.h"
 #include "tracedecime.h"
@@ -233,6 +234,7 @@ void TFrepere::finmesures() {
     Timerrepere->stop();
     cadence->termine();
     if (journalrepere) journalrepere->verifie(*this);
+    if (publicationrepere) publicationrepere->termine(tableau);
     if (ferme) deleteLater();
 }
 
@@ -343,6 +345,7 @@ void TFrepere::demarremesures() {
     montretitres();
     Chart1->replot(QCustomPlot::rpQueuedReplot);
     journalrepere = Journalrepere::demarre(*this);
+    publicationrepere = Publicationrepere::demarre(*this);
 }
 
 void TFrepere::TimerrepereTimer() {
@@ -374,9 +377,11 @@ void TFrepere::ajoutepoints(const Mesure& m) {
     if (m.avecA && !std::isnan(m.vA)) CLSA->addData(m.t, m.vA);
     if (m.avecS && !std::isnan(m.vS)) CLSS->addData(m.t, m.vS);
     if (journalrepere) journalrepere->ajoute(m);
+    if (publicationrepere) publicationrepere->point(m);
 }
 
 void TFrepere::retrace() {
+    if (publicationrepere) progression->suite = publicationrepere->texteperdus();
     progression->montre(tableau, rapporttick.faute());
     suitdonnees();
     legende();

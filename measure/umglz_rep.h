@@ -21,6 +21,7 @@
 
 class Cadencetrace;
 class Journalcourse;
+class Publicationrepere;
 class Journalrepere;
 struct Journallu;
 class Curseur;
@@ -51,6 +52,9 @@ public:
     void rouvre(const Journallu& j, std::unique_ptr<Journalcourse> journal);
     // The journal of the window's run (none when journals are off or the run is saved).
     std::unique_ptr<Journalrepere> journalrepere;
+    // Its run published to the classroom's broker, when the program publishes
+    // (publicationrepere.h).
+    std::unique_ptr<Publicationrepere> publicationrepere;
 
     // Components.
     QCustomPlot* Chart1 = nullptr;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -93,7 +94,33 @@ bool nomcoursevalable(std::string_view course) {
            course.find_first_of("/+#") == std::string_view::npos && texteimprimable(course);
 }
 
+// Two digits or more, zero-padded, without the C library's formatting.
+void ajoutechiffres(std::string& s, long valeur, int largeur) {
+    char tampon[24];
+    const auto fin = std::to_chars(tampon, tampon + sizeof tampon, valeur).ptr;
+    for (int n = static_cast<int>(fin - tampon); n < largeur; ++n)
+        s += '0';
+    s.append(tampon, fin);
+}
+
 } // namespace
+
+std::pair<std::string, std::string> nomsdecourse(std::time_t debut, std::size_t numero) {
+    std::tm t{};
+    gmtime_r(&debut, &t);
+    std::string date, heure;
+    ajoutechiffres(date, t.tm_year + 1900L, 4);
+    ajoutechiffres(date, t.tm_mon + 1L, 2);
+    ajoutechiffres(date, t.tm_mday, 2);
+    ajoutechiffres(heure, t.tm_hour, 2);
+    ajoutechiffres(heure, t.tm_min, 2);
+    ajoutechiffres(heure, t.tm_sec, 2);
+    const std::string nom = date + "T" + heure + "Z-" + std::to_string(numero);
+    std::string iso = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + "T" +
+                      heure.substr(0, 2) + ":" + heure.substr(2, 2) + ":" + heure.substr(4, 2) +
+                      "Z";
+    return {nom, iso};
+}
 
 std::string chargepoint(double t, const std::vector<Appareilpublie>& appareils,
                         const std::vector<Valeurpubliee>& valeurs) {

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A device in use as a payload names it.
@@ -41,6 +43,11 @@ struct Descriptioncourse {
     bool terminee = false;             // "state": "recording" or "ended"
     std::optional<std::size_t> points; // at its end: the points recorded
 };
+// A run's name in its topics and its start in ISO 8601, from its start: "20270102T213800Z-3"
+// (its start in UTC, then its window's `numero`; 1 for the companion's one run) and
+// "2027-01-02T21:38:00Z".
+std::pair<std::string, std::string> nomsdecourse(std::time_t debut, std::size_t numero);
+
 // `perdus`: the messages the bench dropped so far because its queue was full.
 std::string chargeinfo(const Descriptioncourse& d, std::uint64_t perdus);
 

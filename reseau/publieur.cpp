@@ -44,7 +44,7 @@ struct Message {
 
 struct Publieur::Etat {
     Adressebroker adresse;
-    std::string poste, utilisateur, identifiant;
+    std::string poste, utilisateur, motdepasse, identifiant;
     std::size_t file = 10000;
 
     std::mutex verrou;
@@ -58,6 +58,7 @@ struct Publieur::Etat {
     std::size_t nonlivres = 0;
 
     std::atomic<std::uint64_t> perdus{0};
+    std::string refus; // the broker's answer to the last refused connection (under verrou)
     std::atomic<bool> connecte{false};
     int reveil = -1; // eventfd: the caller wakes the thread's poll
     std::thread fil;
@@ -131,7 +132,9 @@ void Publieur::Etat::boucle() {
     }
     const std::string statut = sujetstatut(poste);
     mosquitto_will_set(m, statut.c_str(), 7, "offline", 1, true);
-    if (!utilisateur.empty()) mosquitto_username_pw_set(m, utilisateur.c_str(), nullptr);
+    if (!utilisateur.empty())
+        mosquitto_username_pw_set(m, utilisateur.c_str(),
+                                  motdepasse.empty() ? nullptr : motdepasse.c_str());
     mosquitto_max_inflight_messages_set(m, 100);
     mosquitto_connect_callback_set(m, [](mosquitto*, void* objet, int rc) {
         auto* e = static_cast<Etat*>(objet);
@@ -139,6 +142,8 @@ void Publieur::Etat::boucle() {
             e->connecte = true;
             e->republier = true;
         }
+        std::lock_guard<std::mutex> v(e->verrou);
+        e->refus = rc == 0 ? std::string() : std::string(mosquitto_connack_string(rc));
     });
     mosquitto_publish_callback_set(m, [](mosquitto*, void* objet, int mid) {
         static_cast<Etat*>(objet)->nonacquittes.erase(mid);
@@ -242,6 +247,7 @@ Publieur::Publieur(const Reglagesreseau& reglages) : etat_(std::make_shared<Etat
     verifieposte(poste_);
     etat_->poste = poste_;
     etat_->utilisateur = reglages.utilisateur;
+    etat_->motdepasse = reglages.motdepasse;
     etat_->file = std::max<std::size_t>(reglages.file, 1);
     std::random_device aleas;
     const char chiffres[] = "0123456789abcdef";
@@ -304,6 +310,11 @@ void Publieur::ferme(const Descriptioncourse& d) {
 
 std::uint64_t Publieur::perdus() const {
     return etat_->perdus.load();
+}
+
+std::string Publieur::refus() const {
+    std::lock_guard<std::mutex> v(etat_->verrou);
+    return etat_->refus;
 }
 
 bool Publieur::connecte() const {

@@ -26,6 +26,7 @@ struct Reglagesreseau {
     std::string poste;        // the bench's name; posteparnormal() when empty
     std::string utilisateur;  // a user name for the broker, none when empty
     std::size_t file = 10000; // the queue's bound, in messages (at least 1)
+    std::string motdepasse;   // its password (with a user name only), none when empty
 };
 
 class Publieur {
@@ -53,6 +54,9 @@ public:
 
     // Messages dropped so far because the queue was full.
     std::uint64_t perdus() const;
+    // Why the broker refused the last connection ("Connection Refused: not authorised."), empty
+    // when it accepted it or none was answered yet.
+    std::string refus() const;
     // Whether the client is connected to the broker now.
     bool connecte() const;
 

@@ -110,7 +110,7 @@ void Classe(benchmark::State& state) {
             bruts.push_back(std::make_unique<Brut>(broker.port(), "banc-" + std::to_string(i)));
         for (std::size_t i = 0; i < postes && !brut; ++i) {
             bancs.push_back(std::make_unique<Publieur>(
-                Reglagesreseau{broker.url(), "banc-" + std::to_string(i), {}, 10000}));
+                Reglagesreseau{broker.url(), "banc-" + std::to_string(i), {}, 10000, {}}));
             Descriptioncourse d;
             d.course = "c";
             d.appareils = appareils;

@@ -74,7 +74,8 @@ std::string nettoie(std::string_view s) {
 bool lignesconfiguration(const std::string& nom, std::vector<std::string>& lignes) {
     lignes.clear();
     std::string dossier;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x)
+    // A relative value of the variable is ignored, as the desktop's base-directory rule says.
+    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
         dossier = x;
     else if (const char* h = std::getenv("HOME"))
         dossier = std::string(h) + "/.config";

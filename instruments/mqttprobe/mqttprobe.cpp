@@ -12,6 +12,7 @@
 // limit or malformed is dropped and counted in the description.
 #include "adresse.h"
 #include "charge.h"
+#include "instrument.h"
 #include "nombres.h"
 #include "pilote.h"
 #include "voies.h"
@@ -26,7 +27,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -34,45 +34,19 @@ namespace {
 
 using Horloge = std::chrono::steady_clock;
 
-// The texts' language: French when the message locale is French, C, POSIX or unset, as gettext
-// reads it.
-bool francais() {
-    for (const char* nom : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* v = std::getenv(nom);
-        if (!v || !*v) continue;
-        const std::string_view l(v);
-        return l.starts_with("fr") || l == "C" || l.starts_with("C.") || l == "POSIX";
-    }
-    return true;
-}
+using instrument::nettoie;
 
-std::string nettoie(std::string l) {
-    while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t'))
-        l.pop_back();
-    const std::size_t d = l.find_first_not_of(" \t");
-    return d == std::string::npos ? std::string() : l.substr(d);
-}
-
-// The key=value lines of mqttprobe.conf (first found), '#' starting a comment line.
+// The key=value lines of mqttprobe.conf (instrument::lignesconfiguration finds it), '#' starting a
+// comment line; the first 1000 lines.
 std::vector<std::pair<std::string, std::string>> configuration() {
-    std::string dossier;
-    if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/')
-        dossier = x;
-    else if (const char* h = std::getenv("HOME"))
-        dossier = std::string(h) + "/.config";
+    std::vector<std::string> lignes;
     std::vector<std::pair<std::string, std::string>> cles;
-    for (const std::string& f :
-         {std::string("mqttprobe.conf"), dossier + "/tavrilog/mqttprobe.conf"}) {
-        std::ifstream fichier(f);
-        if (!fichier) continue;
-        int lignes = 0;
-        for (std::string ligne; std::getline(fichier, ligne) && ++lignes < 1000;) {
-            ligne = nettoie(ligne);
-            const std::size_t egal = ligne.find('=');
-            if (ligne.empty() || ligne[0] == '#' || egal == std::string::npos) continue;
-            cles.emplace_back(nettoie(ligne.substr(0, egal)), nettoie(ligne.substr(egal + 1)));
-        }
-        break;
+    if (!instrument::lignesconfiguration("mqttprobe.conf", lignes)) return cles;
+    if (lignes.size() > 1000) lignes.resize(1000);
+    for (const std::string& ligne : lignes) {
+        const std::size_t egal = ligne.find('=');
+        if (ligne.empty() || ligne[0] == '#' || egal == std::string::npos) continue;
+        cles.emplace_back(nettoie(ligne.substr(0, egal)), nettoie(ligne.substr(egal + 1)));
     }
     return cles;
 }
@@ -137,7 +111,7 @@ bool valeurnommee(const Nommee& n, std::string_view charge, bool fr, double& val
 }
 
 struct Etat {
-    const bool fr = francais();
+    const bool fr = instrument::francais();
     std::string url = "mqtt://127.0.0.1:1883";
     Adressebroker adresse;
     std::string erreuradresse; // the configuration's address could not be read
@@ -331,27 +305,27 @@ void premierscan(Etat& e) {
 extern "C" {
 
 const char* PILOTE_STD nead(int32_t voie) {
-    try {
-        Etat& e = demarre();
-        premierscan(e);
-        std::lock_guard<std::mutex> v(e.m);
-        e.tampon = voie < 0 ? std::string() : e.voies.nom(static_cast<std::size_t>(voie));
-        return e.tampon.c_str();
-    } catch (...) {
-        return "";
-    }
+    return instrument::abritexte(
+        [&] {
+            Etat& e = demarre();
+            premierscan(e);
+            std::lock_guard<std::mutex> v(e.m);
+            e.tampon = voie < 0 ? std::string() : e.voies.nom(static_cast<std::size_t>(voie));
+            return e.tampon.c_str();
+        },
+        "");
 }
 PILOTE_VARIANTES1(nead, const char*, int32_t)
 
 double PILOTE_STD ead(int32_t voie) {
-    try {
-        Etat& e = demarre();
-        std::lock_guard<std::mutex> v(e.m);
-        if (!e.connecte || voie < 0) return NAN;
-        return e.voies.lit(static_cast<std::size_t>(voie), Horloge::now());
-    } catch (...) {
-        return NAN;
-    }
+    return instrument::abri(
+        [&] {
+            Etat& e = demarre();
+            std::lock_guard<std::mutex> v(e.m);
+            if (!e.connecte || voie < 0) return double(NAN);
+            return e.voies.lit(static_cast<std::size_t>(voie), Horloge::now());
+        },
+        double(NAN));
 }
 PILOTE_VARIANTES1(ead, double, int32_t)
 
@@ -361,31 +335,32 @@ const char* PILOTE_STD titre() {
 PILOTE_VARIANTES0(titre, const char*)
 
 const char* PILOTE_STD detail() {
-    try {
-        Etat& e = demarre();
-        std::lock_guard<std::mutex> v(e.m);
-        std::string t = "mqttprobe: " + e.url + "\n";
-        if (!e.erreuradresse.empty()) {
-            t += e.erreuradresse + "\n";
-        } else if (!e.connecte) {
-            t += (e.fr ? "broker injoignable : " : "broker unreachable: ") +
-                 (e.cause.empty() ? std::string(e.fr ? "connexion en cours" : "connecting")
-                                  : e.cause) +
-                 "\n";
-        } else {
-            t += e.voies.detail(Horloge::now());
-        }
-        if (e.refusees > 0)
-            t += (e.fr ? "lignes « voie= » refusées dans mqttprobe.conf : "
-                       : "\"voie=\" lines refused in mqttprobe.conf: ") +
-                 std::to_string(e.refusees) + "\n";
-        if (const auto n = e.rejetes.total(); n > 0)
-            t += (e.fr ? "messages rejetés : " : "messages dropped: ") + std::to_string(n) + "\n";
-        e.tampon = t;
-        return e.tampon.c_str();
-    } catch (...) {
-        return "";
-    }
+    return instrument::abritexte(
+        [] {
+            Etat& e = demarre();
+            std::lock_guard<std::mutex> v(e.m);
+            std::string t = "mqttprobe: " + e.url + "\n";
+            if (!e.erreuradresse.empty()) {
+                t += e.erreuradresse + "\n";
+            } else if (!e.connecte) {
+                t += (e.fr ? "broker injoignable : " : "broker unreachable: ") +
+                     (e.cause.empty() ? std::string(e.fr ? "connexion en cours" : "connecting")
+                                      : e.cause) +
+                     "\n";
+            } else {
+                t += e.voies.detail(Horloge::now());
+            }
+            if (e.refusees > 0)
+                t += (e.fr ? "lignes « voie= » refusées dans mqttprobe.conf : "
+                           : "\"voie=\" lines refused in mqttprobe.conf: ") +
+                     std::to_string(e.refusees) + "\n";
+            if (const auto n = e.rejetes.total(); n > 0)
+                t += (e.fr ? "messages rejetés : " : "messages dropped: ") + std::to_string(n) +
+                     "\n";
+            e.tampon = t;
+            return e.tampon.c_str();
+        },
+        "");
 }
 PILOTE_VARIANTES0(detail, const char*)
 }

@@ -54,7 +54,8 @@ private slots:
         };
         for (const char* page :
              {"tavrilog_general.html", "tavrilog_repere.html", "tavrilog_drivers_pas.html",
-              "tavrilog_saf.html", "tavrilog_sav.html", "tavrilog_sbin.html"}) {
+              "tavrilog_saf.html", "tavrilog_sav.html", "tavrilog_sbin.html",
+              "tavrilog_classe.html"}) {
             const QFileInfo fr(QStringLiteral(TAVRI_SOURCE "/HTML/") + QLatin1String(page));
             const QFileInfo en(QStringLiteral(TAVRI_SOURCE "/HTML/en/") + QLatin1String(page));
             QVERIFY2(fr.isFile() && fr.size() > 500, page);

@@ -31,7 +31,7 @@ int portlibre() {
 
 } // namespace
 
-Broker::Broker() {
+Broker::Broker(std::string acces) : acces_(std::move(acces)) {
     for (int essai = 0; essai < 10 && pid_ < 0; ++essai) {
         port_ = portlibre();
         if (port_ > 0) lance();
@@ -45,10 +45,9 @@ Broker::~Broker() {
 bool Broker::lance() {
     std::filesystem::create_directories(dossier_.racine() / "donnees");
     std::string conf =
-        "listener " + std::to_string(port_) +
-        " 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location " +
-        (dossier_.racine() / "donnees").string() + "/\nmax_queued_messages 0\nlog_dest file " +
-        dossier_.chemin("broker.log") +
+        "listener " + std::to_string(port_) + " 127.0.0.1\n" + acces_ +
+        "persistence true\npersistence_location " + (dossier_.racine() / "donnees").string() +
+        "/\nmax_queued_messages 0\nlog_dest file " + dossier_.chemin("broker.log") +
         "\nlog_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
     // Run as root, mosquitto would switch to its own user, which cannot write this folder.
     if (geteuid() == 0) conf += "user root\n";

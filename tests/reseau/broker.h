@@ -12,8 +12,9 @@
 
 class Broker {
 public:
-    // Starts the broker (enmarche() is false when it could not within a few tries).
-    Broker();
+    // Starts the broker (enmarche() is false when it could not within a few tries). `acces`: its
+    // authentication lines, anyone admitted by default.
+    explicit Broker(std::string acces = "allow_anonymous true\n");
     ~Broker();
     Broker(const Broker&) = delete;
     Broker& operator=(const Broker&) = delete;
@@ -36,4 +37,5 @@ private:
     int port_ = 0;
     pid_t pid_ = -1;
     int lancements_ = 0;
+    std::string acces_;
 };

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <thread>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -255,6 +257,86 @@ TEST_F(Publication, ASmallQueueDropsCountsAndSays) {
         << c.resultat.erreurs;
     verifiehoraire(c);
     verifierepublication(c);
+}
+
+// The preferences' password file: one that others may read stops the run before it records
+// anything, with its message; the owner's own file lets the run publish.
+TEST_F(Publication, APasswordFileOthersMayReadIsRefused) {
+    const std::string config = dossier.chemin("config");
+    const char* avant = std::getenv("XDG_CONFIG_HOME");
+    const std::string ancien = avant ? avant : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    std::filesystem::create_directories(config + "/tavrilog");
+    const std::string secret = dossier.ecris("secret", "mot\n");
+    dossier.ecris("config/tavrilog/tavrilog.conf",
+                  "utilisateur=prof\nfichier_mot_de_passe=" + secret + "\n");
+    ::chmod(secret.c_str(), 0644);
+    const Resultat refuse = lance(TAVRILOG_CLI,
+                                  {"record", "essai.cfg", "--count", "3", "--interval", "0.01",
+                                   "--publish", broker.url(), "--bench", "banc-4"},
+                                  {}, dossier.racine().string());
+    ::chmod(secret.c_str(), 0600);
+    Abonne abonne(broker.port(), "tavrilog/banc-4/run/#");
+    const bool abonne_ = abonne.abonne(10s);
+    const Resultat admis = lance(TAVRILOG_CLI,
+                                 {"record", "essai.cfg", "--count", "3", "--interval", "0.01",
+                                  "--publish", broker.url(), "--bench", "banc-4"},
+                                 {}, dossier.racine().string());
+    if (avant)
+        ::setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(refuse.statut, 1);
+    EXPECT_NE(refuse.erreurs.find("Fichier de mot de passe « " + secret + " » refusé"),
+              std::string::npos)
+        << refuse.erreurs;
+    EXPECT_EQ(refuse.sortie, "");
+    ASSERT_TRUE(abonne_);
+    EXPECT_EQ(admis.statut, 0) << admis.erreurs;
+    // The broker lets anyone in: the user name and password were offered and the points came.
+    EXPECT_TRUE(
+        abonne.attends([](const std::vector<Recu>& r) { return lis(r).points.size() >= 3; }, 20s));
+}
+
+// A broker that asks for a password: the preferences' one is offered and the run is delivered;
+// a wrong one is refused, and the refusal is said in the progress line.
+TEST(PublicationMotDePasse, OfferedAndARefusalSaid) {
+    essai::Dossier dossier{"tavrilog-motdepasse"};
+    const std::string comptes = dossier.ecris("passwd", "");
+    ASSERT_EQ(lance(MOSQUITTO_PASSWD, {"-b", comptes, "prof", "s3cr3t"}).statut, 0);
+    Broker broker("allow_anonymous false\npassword_file " + comptes + "\n");
+    ASSERT_TRUE(broker.enmarche()) << broker.journal();
+    dossier.ecris("essai.cfg", std::string("pilotep=") + FIXTURE_COMPTEUR +
+                                   "\nnumvoiep=0\nchfonctionp=xp\nnbmaxmesures=5\n");
+    const std::string config = dossier.chemin("config");
+    std::filesystem::create_directories(config + "/tavrilog");
+    const std::string secret = dossier.chemin("secret");
+    dossier.ecris("config/tavrilog/tavrilog.conf",
+                  "utilisateur=prof\nfichier_mot_de_passe=" + secret + "\n");
+    const char* avant = std::getenv("XDG_CONFIG_HOME");
+    const std::string ancien = avant ? avant : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto record = [&](const std::string& mot) {
+        dossier.ecris("secret", mot + "\n");
+        ::chmod(secret.c_str(), 0600);
+        return lance(TAVRILOG_CLI,
+                     {"record", "essai.cfg", "--interval", "0.05", "--publish", broker.url(),
+                      "--bench", "banc-5"},
+                     {}, dossier.racine().string());
+    };
+    const Resultat bon = record("s3cr3t");
+    const Resultat mauvais = record("faux");
+    if (avant)
+        ::setenv("XDG_CONFIG_HOME", ancien.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(bon.statut, 0) << bon.erreurs;
+    EXPECT_EQ(bon.erreurs.find("non remis"), std::string::npos) << bon.erreurs;
+    EXPECT_EQ(bon.erreurs.find("refuse"), std::string::npos) << bon.erreurs;
+    EXPECT_EQ(mauvais.statut, 0) << mauvais.erreurs; // the run is recorded whatever the broker
+    EXPECT_NE(mauvais.erreurs.find("le broker refuse la connexion"), std::string::npos)
+        << mauvais.erreurs;
+    EXPECT_NE(mauvais.erreurs.find("non remis"), std::string::npos) << mauvais.erreurs;
 }
 
 } // namespace

@@ -37,7 +37,7 @@ template <class F> bool avant(std::chrono::milliseconds delai, F condition) {
 TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
     Broker broker;
     ASSERT_TRUE(broker.enmarche()) << broker.journal();
-    Publieur banc({broker.url(), "banc-7", {}, 10000});
+    Publieur banc({broker.url(), "banc-7", {}, 10000, {}});
     const std::vector<Appareilpublie> appareils{{"P", "voie 0", "xp"}, {"S", "voie 1", "xs"}};
     Descriptioncourse d;
     d.course = "20270102T213800Z-1";
@@ -57,7 +57,9 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
                  "voie = nombre nu ; capteurs/nu\nvoie=mauvaise;capteurs/+\n");
     setenv("XDG_CONFIG_HOME", config.racine().c_str(), 1);
     setenv("MQTTPROBE_BROKER", broker.url().c_str(), 1);
+    // English texts: LANGUAGE counts only with a locale that is not C, as gettext reads it.
     setenv("LANGUAGE", "en", 1);
+    setenv("LC_ALL", "en_US.UTF-8", 1);
     void* bib = dlopen(MQTTPROBE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(bib) << dlerror();
     using Nom = const char* (*)(int32_t);
@@ -153,6 +155,7 @@ TEST(Mqttprobe, BenchDevicesAsChannelsWithTheFreshnessRule) {
     EXPECT_TRUE(avant(10s, [&] { return std::isnan(valeur(2)); }));
     EXPECT_NE(std::string(detail()).find("broker unreachable"), std::string::npos) << detail();
     unsetenv("LANGUAGE");
+    unsetenv("LC_ALL");
     unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -235,7 +235,7 @@ TEST(Publieur, AHangingConnectionHoldsOnlyItsThread) {
         pleins.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
         connect(pleins.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    Publieur p({"mqtt://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), "banc", {}, 10});
+    Publieur p({"mqtt://127.0.0.1:" + std::to_string(ntohs(a.sin_port)), "banc", {}, 10, {}});
     const auto debut = std::chrono::steady_clock::now();
     for (int i = 0; i < 20; ++i)
         p.publiepoint("c", "{}");
@@ -248,8 +248,8 @@ TEST(Publieur, AHangingConnectionHoldsOnlyItsThread) {
 }
 
 TEST(Publieur, RefusesBadSettings) {
-    EXPECT_EQ(code([] { Publieur p({"mqtts://h", "b", {}, 10}); }), "reseau_tls");
-    EXPECT_EQ(code([] { Publieur p({"mqtt://h", "a+b", {}, 10}); }), "reseau_poste");
+    EXPECT_EQ(code([] { Publieur p({"mqtts://h", "b", {}, 10, {}}); }), "reseau_tls");
+    EXPECT_EQ(code([] { Publieur p({"mqtt://h", "a+b", {}, 10, {}}); }), "reseau_poste");
 }
 
 Resultat cli(const std::vector<std::string>& arguments) {

@@ -152,7 +152,7 @@ private slots:
 private:
     static void pagesdudossier(const QDir& html) {
         const QStringList pages = html.entryList({QStringLiteral("*.html")}, QDir::Files);
-        QCOMPARE(pages.size(), 6);
+        QCOMPARE(pages.size(), 7); // the six pages of the windows, and the classroom
         for (const QString& page : pages) {
             QVERIFY(ui::montreaide(html.filePath(page)));
             QTextBrowser* b = ui::fenetreaide(false)->navigateur;
