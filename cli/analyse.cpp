@@ -189,41 +189,14 @@ struct Lue {
 
 // 0 when read, else the exit status (the messages are written).
 int lis(const Options& o, Lue& lue) {
-    const std::string& nom = o.fichier;
-    Tableau tableau;
-    std::optional<Lecteurdonnees> lecteur;
-    try {
-        lecteur.emplace(Lecteurdonnees::defichier(nom));
-        lecteur->quandsaute([&](const Rangsaute& r) {
-            erreur(nom + ":" + std::to_string(r.ligne) + ": " +
-                   textemessage(r.code, r.arguments, r.message) + "\n");
-        });
-        lecteur->entete();
-    } catch (const std::exception& e) {
-        erreur(nom + ": " + texteerreur(e) + "\n");
-        return 1;
-    }
     // y first, so that a row without it is skipped and named by the reader; the time column is
     // not a value column.
     std::vector<std::size_t> colonnes;
     if (o.y > 1) colonnes.push_back(o.y);
     if (o.x > 1) colonnes.push_back(o.x);
-    try {
-        // An empty file has no column to choose: it is "no row read" below, as for import.
-        if (lecteur->nbcolonnes() > 0) lecteur->choisitcolonnes(colonnes);
-    } catch (const std::invalid_argument& e) {
-        erreur(nom + ": " + texteerreur(e) + "\n");
-        return 2;
-    }
-    try {
-        lecteur->litout(tableau);
-    } catch (const std::exception& e) {
-        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + texteerreur(e) + "\n");
-    }
-    if (lecteur->bilan().rangs == 0) {
-        erreur(nom + ": " + tl("import_aucunrang") + "\n");
-        return 1;
-    }
+    Tableau tableau;
+    std::optional<Lecteurdonnees> lecteur;
+    if (const int statut = lisdonnees(o.fichier, colonnes, tableau, lecteur)) return statut;
     const Serie& p = tableau.clsp;
     const std::size_t n = p.taille();
     if (o.x == 1 || o.y == 1) {

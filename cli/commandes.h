@@ -2,13 +2,22 @@
 // 2 usage error.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+class Lecteurdonnees;
+struct Tableau;
 
 int commandeeval(const std::vector<std::string>& arguments);
 int commandedriver(const std::vector<std::string>& arguments);
 int commanderecord(const std::vector<std::string>& arguments);
 int commandeimport(const std::vector<std::string>& arguments);
+// Reads a data file as import does, its messages on standard error (cli/import.cpp): 0, or the
+// exit status.
+int lisdonnees(const std::string& nom, const std::vector<std::size_t>& colonnes, Tableau& tableau,
+               std::optional<Lecteurdonnees>& lecteur);
 // cli/analyse.cpp
 int commandefit(const std::vector<std::string>& arguments);
 int commandestats(const std::vector<std::string>& arguments);

@@ -89,6 +89,48 @@ Options litoptions(const std::vector<std::string>& arguments) {
 
 } // namespace
 
+// Reads the data file `nom` as "Ouvrir" reads it: its head, the columns `colonnes` when any
+// are given (numbered from 1 for the time column), then every row into `tableau`. Skipped rows,
+// the reader's notes and a read fault go to standard error, each named by the file and its line;
+// the rows read before a read fault are kept. Answers 0, or the exit status: 1 when the file
+// cannot be read or gave no row, 2 for a column that does not exist.
+int lisdonnees(const std::string& nom, const std::vector<std::size_t>& colonnes, Tableau& tableau,
+               std::optional<Lecteurdonnees>& lecteur) {
+    try {
+        lecteur.emplace(Lecteurdonnees::defichier(nom));
+        lecteur->quandsaute([&](const Rangsaute& r) {
+            erreur(nom + ":" + std::to_string(r.ligne) + ": " +
+                   textemessage(r.code, r.arguments, r.message) + "\n");
+        });
+        lecteur->entete();
+    } catch (const std::exception& e) {
+        erreur(nom + ": " + texteerreur(e) + "\n");
+        return 1;
+    }
+    // An empty file has no column to choose: it is "no row read" below.
+    if (!colonnes.empty() && lecteur->nbcolonnes() > 0) {
+        try {
+            lecteur->choisitcolonnes(colonnes);
+        } catch (const std::invalid_argument& e) {
+            erreur(nom + ": " + texteerreur(e) + "\n");
+            return 2;
+        }
+    }
+    try {
+        // The core's reading loop; nothing here stops it.
+        lecteur->lis(tableau);
+    } catch (const std::exception& e) {
+        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + texteerreur(e) + "\n");
+    }
+    for (const Rangsaute& a : lecteur->avis())
+        erreur(nom + ": " + textemessage(a.code, a.arguments, a.message) + "\n");
+    if (lecteur->bilan().rangs == 0) {
+        erreur(nom + ": " + tl("import_aucunrang") + "\n");
+        return 1;
+    }
+    return 0;
+}
+
 int commandeimport(const std::vector<std::string>& arguments) {
     for (const std::string& a : separeoptions(arguments).avant)
         if (demandeaide(a)) {
@@ -103,41 +145,10 @@ int commandeimport(const std::vector<std::string>& arguments) {
         return 2;
     }
 
-    const std::string& nom = options.fichier;
     Tableau tableau;
     std::optional<Lecteurdonnees> lecteur;
-    try {
-        lecteur.emplace(Lecteurdonnees::defichier(nom));
-        lecteur->quandsaute([&](const Rangsaute& r) {
-            erreur(nom + ":" + std::to_string(r.ligne) + ": " +
-                   textemessage(r.code, r.arguments, r.message) + "\n");
-        });
-        lecteur->entete();
-    } catch (const std::exception& e) {
-        erreur(nom + ": " + texteerreur(e) + "\n");
-        return 1;
-    }
-    if (!options.colonnes.empty()) {
-        try {
-            lecteur->choisitcolonnes(options.colonnes);
-        } catch (const std::invalid_argument& e) {
-            erreur(nom + ": " + texteerreur(e) + "\n");
-            return 2;
-        }
-    }
-    try {
-        // The core's reading loop; nothing here stops it.
-        lecteur->lis(tableau);
-    } catch (const std::exception& e) {
-        // The rows read before a read error are kept.
-        erreur(nom + ":" + std::to_string(lecteur->ligne() + 1) + ": " + texteerreur(e) + "\n");
-    }
-    for (const Rangsaute& a : lecteur->avis())
-        erreur(nom + ": " + textemessage(a.code, a.arguments, a.message) + "\n");
-    if (lecteur->bilan().rangs == 0) {
-        erreur(nom + ": " + tl("import_aucunrang") + "\n");
-        return 1;
-    }
+    if (const int statut = lisdonnees(options.fichier, options.colonnes, tableau, lecteur))
+        return statut;
 
     // Every column that holds points, each value in the row it was read from.
     Optionsexport export_;
