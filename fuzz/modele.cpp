@@ -1,9 +1,9 @@
 // Any bytes as a user's fit model: it compiles or is refused with a message naming the fault;
 // a compiled one names only valid parameters, and evaluates with its derivatives at any x
 // without a crash (the value may be NaN or infinite: the fit checks it).
-#include "modeleajuste.h"
 #include "erreurmessage.h"
 #include "expressionmodele.h"
+#include "modeleajuste.h"
 
 #include <cstdint>
 #include <cstdlib>
