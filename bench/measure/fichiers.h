@@ -31,10 +31,14 @@ inline std::string fichier(Forme forme, int lignes = 1'000'000) {
                                        "allerretour", "cr",           "lf"};
     static const char* const suffixes[] = {".csv", ".csv", ".txt", ".csv", ".csv", ".csv", ".csv"};
     const int f = static_cast<int>(forme);
-    const auto chemin =
-        dossier /
-        (std::string(noms[f]) +
-         (lignes == 1'000'000 ? std::string() : "_" + std::to_string(lignes)) + suffixes[f]);
+    // By appends: GCC 12 at -O3 warns of an overlap in operator+ on a temporary.
+    std::string nom = noms[f];
+    if (lignes != 1'000'000) {
+        nom += '_';
+        nom += std::to_string(lignes);
+    }
+    nom += suffixes[f];
+    const auto chemin = dossier / nom;
     if (!std::filesystem::exists(chemin)) {
         std::filesystem::create_directories(dossier);
         // Written under a temporary name: a run stopped half-way leaves no short file behind.

@@ -118,10 +118,14 @@ TEST(Lecteurdonnees, EveryLineEndReadsAlike) {
     std::string lf;
     std::vector<std::string> lignes;
     for (int i = 0; i < 300; ++i) {
-        std::string l =
-            std::to_string(i) + "," + std::string(static_cast<std::size_t>(i % 37), '1');
+        // By appends: GCC 12 at -O3 warns of an overlap in operator+ on a temporary.
+        std::string l = std::to_string(i);
+        l += ',';
+        l.append(static_cast<std::size_t>(i % 37), '1');
         if (i % 37 == 0) l += "0";
-        l += "," + std::to_string(i % 5 + 1) + ".25";
+        l += ',';
+        l += std::to_string(i % 5 + 1);
+        l += ".25";
         lignes.push_back(l);
         lf += l + "\n";
     }
