@@ -270,7 +270,7 @@ Etat& demarre() {
                 e->fraicheur =
                     std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(s));
         }
-        e->voies = Voiesmqtt(e->fr, e->fraicheur);
+        e->voies.fixefraicheur(e->fraicheur);
         for (const Nommee& n : e->nommees)
             e->voies.ajoutenommee(n.nom);
         try {
