@@ -2,7 +2,7 @@
 // test by openssl: the client given that certificate as its CA file connects and its run arrives
 // (through the library and through tavrilog-cli record, with --cafile or the preferences'
 // fichier_ac); a client given another CA never connects and says why; an unreadable CA file is
-// refused at once.
+// refused at once; mqttprobe.so given fichier_ac= listens over TLS.
 #include "broker.h"
 #include "charge.h"
 #include "dossier.h"
@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+
+#include <dlfcn.h>
 
 #include <stdlib.h>
 
@@ -157,6 +159,38 @@ TEST_F(Tls, RecordPublishesWithCafileOrThePreferences) {
     r = lance(TAVRILOG_CLI, {"record", "--publish", "mqtt://h", "--cafile", "x.pem"});
     EXPECT_EQ(r.statut, 2);
     EXPECT_NE(r.erreurs.find("--cafile needs --publish mqtts://"), std::string::npos) << r.erreurs;
+}
+
+TEST_F(Tls, MqttprobeListensOverTls) {
+    Publieur banc({url, "banc-p", {}, 100, {}, certs.chemin("serveur.pem")});
+    Descriptioncourse d;
+    d.course = "c";
+    d.intervalle = 0.1;
+    d.appareils = {{"P", "voie 0", "xp"}};
+    banc.ouvre(d);
+    ASSERT_TRUE(avant(10s, [&] { return banc.connecte(); }));
+    std::atomic<bool> publie{true};
+    std::thread course([&] {
+        for (int k = 1; publie; ++k) {
+            banc.publiepoint("c", chargepoint(k * 0.1, d.appareils, {{7.5, ""}}));
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    essai::Dossier config("tavrilog-tls-probe");
+    std::filesystem::create_directories(config.racine() / "tavrilog");
+    config.ecris("tavrilog/mqttprobe.conf",
+                 "broker=" + url + "\nfichier_ac=" + certs.chemin("serveur.pem") + "\n");
+    setenv("XDG_CONFIG_HOME", config.racine().c_str(), 1);
+    void* bib = dlopen(MQTTPROBE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(bib) << dlerror();
+    const auto nom = reinterpret_cast<const char* (*)(int32_t)>(dlsym(bib, "stdnead"));
+    const auto valeur = reinterpret_cast<double (*)(int32_t)>(dlsym(bib, "stdead"));
+    ASSERT_TRUE(nom && valeur);
+    EXPECT_STREQ(nom(0), "banc-p P");
+    EXPECT_TRUE(avant(10s, [&] { return valeur(0) == 7.5; }));
+    publie = false;
+    course.join();
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
