@@ -142,6 +142,7 @@ void montrepostes(QWidget* parent) {
                 r.utilisateur = p.texte(cleutilisateur).value_or("");
                 if (const auto f = p.texte(clemotdepasse); f && !f->empty())
                     r.motdepasse = lismotdepasse(*f);
+                r.fichierac = p.texte(cleac).value_or("");
                 fenetre = new Fpostes(&r, parent);
             }
         } catch (const std::exception& e) {

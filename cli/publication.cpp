@@ -32,7 +32,8 @@ void verifiepublication(const std::string& adresse, const std::string& poste) {
     if (!poste.empty()) verifieposte(poste);
 }
 
-Publicationcourse::Publicationcourse(const std::string& adresse, const std::string& poste)
+Publicationcourse::Publicationcourse(const std::string& adresse, const std::string& poste,
+                                     const std::string& fichierac)
     : description_(std::make_unique<Descriptioncourse>()) {
     Reglagesreseau r;
     r.adresse = adresse;
@@ -43,6 +44,7 @@ Publicationcourse::Publicationcourse(const std::string& adresse, const std::stri
     r.utilisateur = p.texte(cleutilisateur).value_or("");
     if (const auto fichier = p.texte(clemotdepasse); fichier && !fichier->empty())
         r.motdepasse = lismotdepasse(*fichier);
+    r.fichierac = !fichierac.empty() ? fichierac : p.texte(cleac).value_or("");
     publieur_ = std::make_unique<Publieur>(r);
 }
 

@@ -25,8 +25,11 @@ public:
     // Connects (in the client's thread) to `adresse` as the bench `poste` (the host name when
     // empty), with the user name and the password file of the preferences (tavrilog.conf); a
     // password file that cannot be read or that others may read throws its Erreurmessage. The
-    // queue's bound is 10,000 messages, or the environment's TAVRILOG_MQTT_QUEUE.
-    Publicationcourse(const std::string& adresse, const std::string& poste);
+    // queue's bound is 10,000 messages, or the environment's TAVRILOG_MQTT_QUEUE. An mqtts://
+    // broker's certificate is checked against `fichierac`, else the preferences' fichier_ac,
+    // else the system's certificates.
+    Publicationcourse(const std::string& adresse, const std::string& poste,
+                      const std::string& fichierac = {});
     ~Publicationcourse();
 
     // The run starts: its description, with the devices in use and their titles.

@@ -31,7 +31,8 @@ namespace {
 
 const char* const aide =
     "Usage: tavrilog-cli record [FILE.cfg|FILE.lng ...] [--count N] [--interval SECONDS]\n"
-    "                           [--csv OUT] [--tab OUT] [--publish URL [--bench NAME]]\n"
+    "                           [--csv OUT] [--tab OUT]\n"
+    "                           [--publish URL [--bench NAME] [--cafile CA.pem]]\n"
     "                           [-- FILE...]\n"
     "\n"
     "Reads the settings and language files in order, then tavrilog.cfg and tavrilog.lng of the\n"
@@ -56,7 +57,10 @@ const char* const aide =
     "start in UTC and \"-1\". The run keeps its schedule whatever the broker does: rows wait in a "
     "queue\n"
     "of 10,000 while it is away; rows dropped from a full queue are said in the progress line. At\n"
-    "the end, what is still queued is handed over within 5 s. mqtts:// is not offered yet.\n"
+    "the end, what is still queued is handed over within 5 s.\n"
+    "With mqtts://HOST[:PORT] (port 8883 by default) the connection is TLS and the broker's\n"
+    "certificate is checked, with its host name, against --cafile's CA file, else the\n"
+    "preferences' fichier_ac=PATH, else the system's certificates.\n"
     "The broker's user name and password file are taken from the preferences file\n"
     "(tavrilog.conf: utilisateur=NAME, fichier_mot_de_passe=PATH, a file only its owner may "
     "read).\n"
@@ -74,6 +78,7 @@ struct Options {
     std::optional<double> intervalle;
     std::string csv, tab;
     std::string publie, poste; // --publish, --bench
+    std::string fichierac;     // --cafile
 };
 
 // Reads the command's arguments; throws std::invalid_argument with a usage message.
@@ -104,6 +109,8 @@ Options litoptions(const std::vector<std::string>& tous) {
             o.publie = valeur();
         } else if (a == "--bench") {
             o.poste = valeur();
+        } else if (a == "--cafile") {
+            o.fichierac = valeur();
         } else if (a.starts_with("-")) {
             throw std::invalid_argument("unknown option '" + a + "'");
         } else {
@@ -113,6 +120,8 @@ Options litoptions(const std::vector<std::string>& tous) {
     o.fichiers.insert(o.fichiers.end(), separes.apres.begin(), separes.apres.end());
     if (!o.poste.empty() && o.publie.empty())
         throw std::invalid_argument("--bench needs --publish");
+    if (!o.fichierac.empty() && !o.publie.starts_with("mqtts://"))
+        throw std::invalid_argument("--cafile needs --publish mqtts://...");
     if (!o.publie.empty()) verifiepublication(o.publie, o.poste);
     for (const std::string& f : o.fichiers)
         if (fichiersdemarrage({f}, "/nonexistent").empty())
@@ -234,7 +243,8 @@ int commanderecord(const std::vector<std::string>& arguments) {
     std::unique_ptr<Publicationcourse> publication;
     if (!options.publie.empty()) {
         try {
-            publication = std::make_unique<Publicationcourse>(options.publie, options.poste);
+            publication = std::make_unique<Publicationcourse>(options.publie, options.poste,
+                                                              options.fichierac);
             publication->demarre(entetes, options.intervalle.value_or(intervalle),
                                  borne ? std::optional<std::size_t>(nombre) : std::nullopt);
         } catch (const std::exception& e) {

@@ -67,6 +67,9 @@ inline constexpr std::string_view clebroker = "broker";
 inline constexpr std::string_view cleposte = "poste";
 inline constexpr std::string_view cleutilisateur = "utilisateur";
 inline constexpr std::string_view clemotdepasse = "fichier_mot_de_passe";
+// For an mqtts:// broker: the CA file (PEM) that signs its certificate; the system's certificates
+// when absent.
+inline constexpr std::string_view cleac = "fichier_ac";
 
 // The password in the file at `chemin`: its first line, without its end. The file must be a
 // regular file of the user that nobody else may read or write (no permission for its group nor

@@ -26,6 +26,7 @@ std::string demarreposte() {
         r.utilisateur = p.texte(cleutilisateur).value_or("");
         if (const auto fichier = p.texte(clemotdepasse); fichier && !fichier->empty())
             r.motdepasse = lismotdepasse(*fichier);
+        r.fichierac = p.texte(cleac).value_or("");
         client() = std::make_unique<Publieur>(r);
         return {};
     } catch (const std::exception& e) {

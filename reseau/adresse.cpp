@@ -59,15 +59,13 @@ bool texteimprimable(std::string_view texte) {
 }
 
 Adressebroker lisadresse(std::string_view url) {
-    if (url.starts_with("mqtts://"))
-        throw Erreurcodee<std::invalid_argument>(
-            "reseau_tls", {std::string(url)},
-            "\"" + std::string(url) +
-                "\": mqtts:// (TLS) is not offered yet; use an mqtt:// address");
-    constexpr std::string_view schema = "mqtt://";
+    const bool tls = url.starts_with("mqtts://");
+    const std::string_view schema = tls ? "mqtts://" : "mqtt://";
     if (!url.starts_with(schema)) adresserefusee(url);
     std::string_view reste = url.substr(schema.size());
     Adressebroker a;
+    a.tls = tls;
+    if (tls) a.port = 8883;
     std::string_view hote, port;
     if (reste.starts_with("[")) {
         const std::size_t fin = reste.find(']');

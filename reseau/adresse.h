@@ -4,15 +4,16 @@
 #include <string>
 #include <string_view>
 
-// A broker address read from "mqtt://host[:port]" (host a name, an IPv4 address or an IPv6
-// address in brackets; port 1883 when left out).
+// A broker address read from "mqtt://host[:port]" or "mqtts://host[:port]" (host a name, an
+// IPv4 address or an IPv6 address in brackets; port 1883, or 8883 over TLS, when left out).
 struct Adressebroker {
     std::string hote;
     int port = 1883;
+    bool tls = false; // mqtts://: the connection is TLS, the broker's certificate checked
 };
 
 // Reads a broker address. Throws Erreurcodee<std::invalid_argument> "reseau_adresse" for a text
-// that is not one, and "reseau_tls" for an mqtts:// address (TLS is not offered yet).
+// that is not one.
 Adressebroker lisadresse(std::string_view url);
 
 // The longest bench name, in bytes.

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 
 struct Ecoute::Etat {
     Adressebroker adresse;
-    std::string utilisateur, motdepasse, identifiant;
+    std::string utilisateur, motdepasse, identifiant, fichierac;
     std::size_t file = 10000;
 
     mutable std::mutex verrou;
@@ -58,6 +58,14 @@ void Ecoute::Etat::recois(const mosquitto_message& message) {
 
 void Ecoute::Etat::boucle() {
     mosquitto* m = mosquitto_new(identifiant.c_str(), true, this);
+    // An mqtts:// address is never listened to in clear: without its CA, no connection.
+    if (m && adresse.tls &&
+        mosquitto_tls_set(m, fichierac.empty() ? nullptr : fichierac.c_str(),
+                          fichierac.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
+                          nullptr) != MOSQ_ERR_SUCCESS) {
+        mosquitto_destroy(m);
+        m = nullptr;
+    }
     if (m) {
         if (!utilisateur.empty())
             mosquitto_username_pw_set(m, utilisateur.c_str(),
@@ -111,6 +119,7 @@ Ecoute::Ecoute(const Reglagesecoute& reglages) : etat_(std::make_shared<Etat>())
     etat_->adresse = lisadresse(reglages.adresse);
     etat_->utilisateur = reglages.utilisateur;
     etat_->motdepasse = reglages.motdepasse;
+    etat_->fichierac = reglages.fichierac;
     etat_->file = std::max<std::size_t>(reglages.file, 1);
     std::random_device aleas;
     const char chiffres[] = "0123456789abcdef";

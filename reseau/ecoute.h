@@ -18,6 +18,7 @@ struct Reglagesecoute {
     std::string utilisateur; // none when empty
     std::string motdepasse;  // with a user name only
     std::size_t file = 10000;
+    std::string fichierac{}; // mqtts://: the CA file, the system's certificates when empty
 };
 
 class Ecoute {

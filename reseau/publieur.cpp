@@ -1,5 +1,7 @@
 #include "publieur.h"
 
+#include "erreurmessage.h"
+
 #include <mosquitto.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -44,7 +47,7 @@ struct Message {
 
 struct Publieur::Etat {
     Adressebroker adresse;
-    std::string poste, utilisateur, motdepasse, identifiant;
+    std::string poste, utilisateur, motdepasse, identifiant, fichierac;
     std::size_t file = 10000;
 
     std::mutex verrou;
@@ -136,6 +139,17 @@ void Publieur::Etat::boucle() {
         mosquitto_username_pw_set(m, utilisateur.c_str(),
                                   motdepasse.empty() ? nullptr : motdepasse.c_str());
     mosquitto_max_inflight_messages_set(m, 100);
+    if (adresse.tls) {
+        // The broker's certificate is checked against the CA file (else the system's), its name
+        // against the host's: a broker that cannot show one is never published to.
+        const int rc = mosquitto_tls_set(m, fichierac.empty() ? nullptr : fichierac.c_str(),
+                                         fichierac.empty() ? "/etc/ssl/certs" : nullptr, nullptr,
+                                         nullptr, nullptr);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            std::lock_guard<std::mutex> v(verrou);
+            refus = mosquitto_strerror(rc);
+        }
+    }
     mosquitto_connect_callback_set(m, [](mosquitto*, void* objet, int rc) {
         auto* e = static_cast<Etat*>(objet);
         if (rc == 0) {
@@ -172,6 +186,7 @@ void Publieur::Etat::boucle() {
                 depuis = Horloge::now();
             } else {
                 std::unique_lock<std::mutex> v(verrou);
+                if (rc == MOSQ_ERR_TLS) refus = std::string("TLS: ") + mosquitto_strerror(rc);
                 auto jusque = Horloge::now() + attente_;
                 if (arret) jusque = std::min(jusque, limite);
                 signal.wait_until(v, jusque, [&] { return arret && Horloge::now() >= limite; });
@@ -201,6 +216,10 @@ void Publieur::Etat::boucle() {
         }
         if (rc == MOSQ_ERR_SUCCESS && connecte && !transmets(m)) rc = MOSQ_ERR_NO_CONN;
         if (rc != MOSQ_ERR_SUCCESS) {
+            if (rc == MOSQ_ERR_TLS) { // the broker's certificate was refused, or the handshake
+                std::lock_guard<std::mutex> v(verrou);
+                refus = std::string("TLS: ") + mosquitto_strerror(rc);
+            }
             // Lost: libmosquitto keeps what it holds and sends it again once reconnected.
             connecte = false;
             ouvert = false;
@@ -248,6 +267,18 @@ Publieur::Publieur(const Reglagesreseau& reglages) : etat_(std::make_shared<Etat
     etat_->poste = poste_;
     etat_->utilisateur = reglages.utilisateur;
     etat_->motdepasse = reglages.motdepasse;
+    if (etat_->adresse.tls && !reglages.fichierac.empty()) {
+        // Refused now, with its reason, rather than as a connection that never comes.
+        const int fd = ::open(reglages.fichierac.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            const std::string cause = std::generic_category().message(errno);
+            throw Erreurcodee<std::invalid_argument>("fichier_lire", {reglages.fichierac, cause},
+                                                     "Cannot read file \"" + reglages.fichierac +
+                                                         "\": " + cause);
+        }
+        ::close(fd);
+        etat_->fichierac = reglages.fichierac;
+    }
     etat_->file = std::max<std::size_t>(reglages.file, 1);
     std::random_device aleas;
     const char chiffres[] = "0123456789abcdef";

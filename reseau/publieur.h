@@ -27,6 +27,8 @@ struct Reglagesreseau {
     std::string utilisateur;  // a user name for the broker, none when empty
     std::size_t file = 10000; // the queue's bound, in messages (at least 1)
     std::string motdepasse;   // its password (with a user name only), none when empty
+    std::string fichierac{};  // mqtts://: the CA file (PEM) that signs the broker's certificate;
+                              // the system's certificates when empty
 };
 
 class Publieur {

@@ -20,6 +20,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   lintian devscripts libglib2.0-bin shared-mime-info
   libmosquitto-dev nlohmann-json3-dev mosquitto mosquitto-clients # the classroom over MQTT
+  openssl # the mqtts:// tests make a self-signed certificate
 )
 
 missing=()

@@ -47,6 +47,9 @@ inline const char* tr(bool fr, const char* francais, const char* anglais) {
 // is `bornemax`. So a board that prints every 2 s stays live, and a fast one that stops is NaN
 // within a fraction of a second. `efface` (a port closed or reopened, a device gone) drops the
 // value at once; the cadence stays, but the first interval after it is not counted.
+// Where the interval is known beforehand (a run that declares it), `intervalleconnu` takes it
+// in place of the measured one; a bound the user configured (`fixeborne`) holds whatever the
+// cadence.
 //
 // Only the library's thread writes (publie, efface); any thread reads.
 class Valeurs {
@@ -65,7 +68,7 @@ public:
         if (c.precedent != 0 && t > c.precedent) {
             c.ecarts[static_cast<std::size_t>(c.n % intervalles)] = t - c.precedent;
             ++c.n;
-            if (c.n >= 3) c.borne.store(bornede(c), std::memory_order_relaxed);
+            if (c.n >= 3 && !c.imposee) c.borne.store(bornede(c), std::memory_order_relaxed);
         }
         c.precedent = t;
         c.valeur.store(valeur, std::memory_order_relaxed);
@@ -76,6 +79,23 @@ public:
         if (voie >= cases.size()) return;
         cases[voie].quand.store(0, std::memory_order_release);
         cases[voie].precedent = 0;
+    }
+    // The interval between the values of `voie` is known: its bound is three times it, at
+    // least `minimum` (never under bornemin), at most bornemax.
+    void intervalleconnu(std::size_t voie, Horloge::duration intervalle,
+                         Horloge::duration minimum = bornemin) {
+        if (voie >= cases.size() || intervalle <= Horloge::duration::zero()) return;
+        const Horloge::rep b = std::clamp<Horloge::rep>(
+            3 * intervalle.count(), std::max(minimum, bornemin).count(), bornemax.count());
+        fixeborne(voie, Horloge::duration(b));
+    }
+    // The bound of `voie` is `borne` whatever its cadence; zero returns it to the cadence.
+    void fixeborne(std::size_t voie, Horloge::duration borne) {
+        if (voie >= cases.size()) return;
+        Case& c = cases[voie];
+        c.imposee = borne > Horloge::duration::zero();
+        c.borne.store(c.imposee ? borne.count() : (c.n >= 3 ? bornede(c) : bornemax.count()),
+                      std::memory_order_relaxed);
     }
     // Every input has no value until its next one.
     void effacetout() {
@@ -119,6 +139,7 @@ private:
         std::array<Horloge::rep, intervalles> ecarts{};
         long long n = 0;
         Horloge::rep precedent = 0;
+        bool imposee = false; // the bound was given, not measured
     };
     static Horloge::rep bornede(const Case& c) {
         const std::size_t k = static_cast<std::size_t>(std::min<long long>(c.n, intervalles));

@@ -3,13 +3,14 @@
 //
 // The broker: `broker=mqtt://host:port` in mqttprobe.conf (the working folder's, else
 // $XDG_CONFIG_HOME/tavrilog/ or ~/.config/tavrilog/), else the environment's MQTTPROBE_BROKER,
-// else mqtt://127.0.0.1:1883; `fraicheur=SECONDS` (or MQTTPROBE_FRESHNESS) sets the freshness
-// bound; each `voie=NAME;TOPIC[;FIELD]` line adds a channel NAME, first in the list, whose value
-// is the number FIELD (a dotted path into a JSON object; the payload itself when left out) of
-// the messages on TOPIC, from any MQTT publisher. The library's own thread alone connects,
-// subscribes to every bench's topics and keeps the latest values; calls from the program only read
-// them, at once. Payloads are read by the program's bounded reader (reseau/charge): what is over a
-// limit or malformed is dropped and counted in the description.
+// else mqtt://127.0.0.1:1883 (mqtts:// is TLS, the broker's certificate checked against
+// `fichier_ac=PATH`, else the system's certificates); `fraicheur=SECONDS` (or MQTTPROBE_FRESHNESS)
+// sets the freshness bound; each `voie=NAME;TOPIC[;FIELD]` line adds a channel NAME, first in the
+// list, whose value is the number FIELD (a dotted path into a JSON object; the payload itself when
+// left out) of the messages on TOPIC, from any MQTT publisher. The library's own thread alone
+// connects, subscribes to every bench's topics and keeps the latest values; calls from the program
+// only read them, at once. Payloads are read by the program's bounded reader (reseau/charge): what
+// is over a limit or malformed is dropped and counted in the description.
 #include "adresse.h"
 #include "charge.h"
 #include "instrument.h"
@@ -113,6 +114,7 @@ bool valeurnommee(const Nommee& n, std::string_view charge, bool fr, double& val
 struct Etat {
     const bool fr = instrument::francais();
     std::string url = "mqtt://127.0.0.1:1883";
+    std::string fichierac; // mqtts://: the CA file, else the system's certificates
     Adressebroker adresse;
     std::string erreuradresse; // the configuration's address could not be read
     Horloge::duration fraicheur{};
@@ -196,6 +198,17 @@ void Etat::boucle() {
         e->rejetes.tropdevoies += rejetes.tropdevoies;
         e->rejetes.malformes += rejetes.malformes;
     });
+    if (adresse.tls && mosquitto_tls_set(client, fichierac.empty() ? nullptr : fichierac.c_str(),
+                                         fichierac.empty() ? "/etc/ssl/certs" : nullptr, nullptr,
+                                         nullptr, nullptr) != MOSQ_ERR_SUCCESS) {
+        // Never a connection in clear to an address that asks for TLS.
+        std::lock_guard<std::mutex> v(m);
+        cause = std::string("TLS: ") + (fichierac.empty() ? "/etc/ssl/certs" : fichierac);
+        fini = true;
+        cv.notify_all();
+        mosquitto_destroy(client);
+        return;
+    }
     auto attente = std::chrono::milliseconds(100);
     for (;;) {
         {
@@ -247,6 +260,7 @@ Etat& demarre() {
         auto* e = new Etat;
         for (const auto& [cle, valeur] : configuration()) {
             if (cle == "broker") e->url = valeur;
+            if (cle == "fichier_ac") e->fichierac = valeur;
             if (cle == "voie") {
                 Nommee n;
                 if (litnommee(valeur, n) && e->nommees.size() < Voiesmqtt::max)
@@ -270,7 +284,7 @@ Etat& demarre() {
                 e->fraicheur =
                     std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(s));
         }
-        e->voies = Voiesmqtt(e->fr, e->fraicheur);
+        e->voies.fixefraicheur(e->fraicheur);
         for (const Nommee& n : e->nommees)
             e->voies.ajoutenommee(n.nom);
         try {

@@ -14,6 +14,7 @@ Voiesmqtt::Voie* Voiesmqtt::voie(const std::string& poste, const std::string& ap
         Voie nouvelle;
         nouvelle.poste = poste;
         nouvelle.appareil = appareil;
+        nouvelle.place = voies_.size();
         i = voies_.emplace(nom, std::move(nouvelle)).first;
         ordre_.push_back(nom);
     }
@@ -44,18 +45,29 @@ void Voiesmqtt::recois(const Messagerecu& m, Horloge::time_point quand) {
     for (const Voierecue& v : m.voies) {
         Voie* c = voie(m.poste, v.appareil);
         if (!c) continue;
-        c->valeur = v.valeur;
         c->faute = v.faute;
-        c->recue = true;
-        c->quand = quand;
-        c->intervalle = intervalle;
+        publie(*c, v.valeur, intervalle, quand);
     }
+}
+
+void Voiesmqtt::publie(const Voie& v, double valeur, double intervalle, Horloge::time_point quand) {
+    if (fraicheur_ > Horloge::duration::zero())
+        valeurs_.fixeborne(v.place, fraicheur_);
+    else if (intervalle > 0 && intervalle < 1e6)
+        valeurs_.intervalleconnu(v.place,
+                                 std::chrono::duration_cast<Horloge::duration>(
+                                     std::chrono::duration<double>(intervalle)),
+                                 reseaumin);
+    else
+        valeurs_.fixeborne(v.place, Horloge::duration::zero());
+    valeurs_.publie(v.place, std::isfinite(valeur) ? valeur : NAN, quand);
 }
 
 void Voiesmqtt::ajoutenommee(const std::string& nom) {
     if (ordre_.size() >= max || voies_.count(nom)) return;
     Voie v;
     v.appareil = nom;
+    v.place = voies_.size();
     voies_.emplace(nom, std::move(v));
     ordre_.insert(ordre_.begin() + static_cast<std::ptrdiff_t>(nommees_), nom);
     ++nommees_;
@@ -65,10 +77,8 @@ void Voiesmqtt::recoisnommee(const std::string& nom, double valeur, std::string 
                              Horloge::time_point quand) {
     const auto i = voies_.find(nom);
     if (i == voies_.end() || !i->second.poste.empty()) return;
-    i->second.valeur = valeur;
     i->second.faute = std::move(faute);
-    i->second.recue = true;
-    i->second.quand = quand;
+    publie(i->second, valeur, 0, quand);
 }
 
 void Voiesmqtt::figeordre() {
@@ -84,31 +94,25 @@ std::string Voiesmqtt::nom(std::size_t voie) const {
 double Voiesmqtt::lit(std::size_t numero, Horloge::time_point maintenant,
                       std::string* cause) const {
     const auto dit = [&](std::string texte) {
-        if (cause) *cause = ordre_[numero] + (fr_ ? " : " : ": ") + std::move(texte);
+        if (cause) *cause = std::move(texte);
         return NAN;
     };
-    if (numero >= ordre_.size()) {
-        if (cause) *cause = fr_ ? "pas de telle voie" : "no such channel";
-        return NAN;
-    }
-    const Voie& v = voies_.at(ordre_[numero]);
+    if (numero >= ordre_.size()) return dit(fr_ ? "pas de telle voie" : "no such channel");
+    const std::string& nom = ordre_[numero];
+    const Voie& v = voies_.at(nom);
+    const std::string avant = nom + (fr_ ? " : " : ": ");
     if (const auto h = horsligne_.find(v.poste); h != horsligne_.end() && h->second)
-        return dit(fr_ ? "le poste est hors ligne" : "the bench is offline");
-    if (!v.recue) return dit(fr_ ? "aucune valeur reçue" : "no value received");
-    const auto age = maintenant - v.quand;
-    auto borne = fraicheur_;
-    if (borne == Horloge::duration::zero()) {
-        const double s = v.intervalle > 0 ? std::max(1.0, 3 * v.intervalle) : 3.0;
-        borne = std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(s));
+        return dit(avant + (fr_ ? "le poste est hors ligne" : "the bench is offline"));
+    const auto place = static_cast<int32_t>(v.place);
+    if (std::string c = instrument::causevoie(fr_, nom, valeurs_, place, maintenant); !c.empty()) {
+        if (valeurs_.age(place, maintenant) > Horloge::duration::zero() && !v.poste.empty())
+            c += fr_ ? " (le poste ne publie plus)" : " (the bench stopped publishing)";
+        return dit(std::move(c));
     }
-    if (age > borne) {
-        const double s = std::chrono::duration<double>(age).count();
-        return dit((fr_ ? "aucune valeur depuis " : "no value for ") + textefixe(s, 1) +
-                   (fr_ ? " s (le poste ne publie plus)" : " s (the bench stopped publishing)"));
-    }
-    if (!std::isfinite(v.valeur))
-        return dit(v.faute.empty() ? (fr_ ? "pas de valeur" : "no value") : v.faute);
-    return v.valeur;
+    const double valeur = valeurs_.lit(place, maintenant);
+    if (std::isnan(valeur))
+        return dit(avant + (v.faute.empty() ? (fr_ ? "pas de valeur" : "no value") : v.faute));
+    return valeur;
 }
 
 std::string Voiesmqtt::detail(Horloge::time_point maintenant) const {

@@ -1,10 +1,12 @@
 // The channels of mqttprobe.so: each device of each bench seen on the broker ("banc-3 P"), in a
 // stable order (those of the first scan sorted by name, later ones as they appear), with the
-// latest value received and when. A value older than its freshness bound answers NaN with its
-// cause, never the last value: a bench that stops publishing shows as stopped.
+// latest value received and when, kept by the instruments' shared instrument::Valeurs. A value
+// older than its freshness bound answers NaN with its cause, never the last value: a bench that
+// stops publishing shows as stopped.
 #pragma once
 
 #include "charge.h"
+#include "instrument.h"
 
 #include <chrono>
 #include <cstddef>
@@ -16,10 +18,13 @@ class Voiesmqtt {
 public:
     using Horloge = std::chrono::steady_clock;
 
-    // `fraicheur`: the bound of a value's age, or zero for the rule: three times the interval
-    // of the run that published it (from its description), at least 1 s; 3 s when it is unknown.
-    explicit Voiesmqtt(bool francais, Horloge::duration fraicheur = {})
-        : fr_(francais), fraicheur_(fraicheur) {}
+    explicit Voiesmqtt(bool francais) : fr_(francais) {}
+    // The bound of a value's age, or zero for the instruments' rule (instrument::Valeurs): three
+    // times the interval of the run that published it (from its description), at least
+    // `reseaumin`; the channel's own cadence when it is unknown.
+    void fixefraicheur(Horloge::duration fraicheur) { fraicheur_ = fraicheur; }
+    // A network adds jitter that a serial line has not: a known interval's bound stays above it.
+    static constexpr Horloge::duration reseaumin = std::chrono::seconds(1);
 
     // A message read from the broker, received at `quand`.
     void recois(const Messagerecu& m, Horloge::time_point quand);
@@ -40,21 +45,21 @@ public:
     // A line per channel: its value, or why it has none.
     std::string detail(Horloge::time_point maintenant) const;
 
-    static constexpr std::size_t max = 256;
+    static constexpr std::size_t max = instrument::Valeurs::max;
 
 private:
     struct Voie {
         std::string poste, appareil;
-        double valeur = 0;
-        bool recue = false;
-        Horloge::time_point quand{};
-        std::string faute; // the bench's own, when it published null
-        double intervalle = 0;
+        std::size_t place = 0; // its input in valeurs_, fixed when it is made
+        std::string faute;     // the bench's own, when it published null
     };
     Voie* voie(const std::string& poste, const std::string& appareil);
+    // A value of `v`, whose run declares `intervalle` seconds (0 when unknown).
+    void publie(const Voie& v, double valeur, double intervalle, Horloge::time_point quand);
 
     bool fr_;
-    Horloge::duration fraicheur_;
+    Horloge::duration fraicheur_{};
+    instrument::Valeurs valeurs_;               // the values, their ages and bounds
     std::map<std::string, Voie> voies_;         // by name
     std::vector<std::string> ordre_;            // channel numbers
     std::map<std::string, bool> horsligne_;     // benches that said "offline"

@@ -39,7 +39,9 @@ TEST(Adresse, BrokerAddresses) {
         {"mqtt://broker.classe", "broker.classe", 1883, ""},
         {"mqtt://[::1]:8883", "::1", 8883, ""},
         {"mqtt://h:65535", "h", 65535, ""},
-        {"mqtts://h:8883", nullptr, 0, "reseau_tls"},
+        {"mqtts://h:8884", "h", 8884, ""},
+        {"mqtts://h", "h", 8883, ""},
+        {"mqtts:/h", nullptr, 0, "reseau_adresse"},
         {"http://h:1883", nullptr, 0, "reseau_adresse"},
         {"mqtt://", nullptr, 0, "reseau_adresse"},
         {"mqtt://h:", nullptr, 0, "reseau_adresse"},
@@ -56,6 +58,7 @@ TEST(Adresse, BrokerAddresses) {
             const Adressebroker a = lisadresse(c.url);
             EXPECT_EQ(a.hote, c.hote) << c.url;
             EXPECT_EQ(a.port, c.port) << c.url;
+            EXPECT_EQ(a.tls, std::string_view(c.url).starts_with("mqtts://")) << c.url;
         } else {
             EXPECT_EQ(code([&] { lisadresse(c.url); }), c.refus) << c.url;
         }
@@ -248,7 +251,10 @@ TEST(Publieur, AHangingConnectionHoldsOnlyItsThread) {
 }
 
 TEST(Publieur, RefusesBadSettings) {
-    EXPECT_EQ(code([] { Publieur p({"mqtts://h", "b", {}, 10, {}}); }), "reseau_tls");
+    EXPECT_EQ(code([] {
+                  Publieur p({"mqtts://h", "b", {}, 10, {}, "/nonexistent/ca.pem"});
+              }),
+              "fichier_lire");
     EXPECT_EQ(code([] { Publieur p({"mqtt://h", "a+b", {}, 10, {}}); }), "reseau_poste");
 }
 
@@ -261,7 +267,7 @@ TEST(CliPublish, UsageErrors) {
         std::vector<std::string> arguments;
         const char* dans;
     } cas[] = {
-        {{"record", "--publish", "mqtts://h:8883"}, "mqtts:// (TLS) n'est pas encore propos"},
+        {{"record", "--publish", "mqtt://h", "--cafile", "ca.pem"}, "--cafile needs --publish"},
         {{"record", "--publish", "tcp://h"}, "n'est pas une adresse de broker"},
         {{"record", "--publish", "mqtt://h", "--bench", "a/b"}, "n'est pas un nom de poste"},
         {{"record", "--bench", "a"}, "--bench needs --publish"},
