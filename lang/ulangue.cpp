@@ -266,8 +266,6 @@ constexpr auto defauts = std::to_array<Defaut>({
      "colonne %2 (%3) : %1 cellule(s) manquante(s), laissée(s) sans point"},
     // publishing a bench's runs to an MQTT broker: %1 the address or the name as given, or a count
     {"reseau_adresse", "« %1 » n'est pas une adresse de broker (mqtt://hôte:port)"},
-    {"reseau_tls",
-     "« %1 » : mqtts:// (TLS) n'est pas encore proposé ; utilisez une adresse mqtt://"},
     {"reseau_poste",
      "« %1 » n'est pas un nom de poste valable : 1 à 64 caractères imprimables, sans « / », « + » "
      "ni « # »"},
