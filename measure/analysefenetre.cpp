@@ -578,6 +578,17 @@ void Analysefenetre::tangenteen(QPointF pixel, bool fixe) {
 // Mouse and keys -----------------------------------------------------------------------------
 
 bool Analysefenetre::eventFilter(QObject* objet, QEvent* e) {
+    // Only keys and the mouse, before anything of the window is read: the window also sends
+    // events (its children removed) while it is being destroyed, when its members are gone.
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        break;
+    default:
+        return false;
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         if (suittangente) {
             suittangente = false;
