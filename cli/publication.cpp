@@ -68,14 +68,8 @@ void Publicationcourse::demarre(const Entetes& entetes, double intervalle,
 }
 
 void Publicationcourse::point(const Mesure& m) {
-    std::vector<Valeurpubliee> valeurs;
-    for (const auto& [avec, valeur] :
-         {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
-        if (!avec) continue;
-        Valeurpubliee v{valeur, {}};
-        if (!std::isfinite(valeur)) v.faute = tl("pilote_nonnombre");
-        valeurs.push_back(std::move(v));
-    }
+    const std::vector<Valeurpubliee> valeurs =
+        valeursdutick({{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}, tl("pilote_nonnombre"));
     publieur_->publiepoint(description_->course,
                            chargepoint(m.t, description_->appareils, valeurs));
 }

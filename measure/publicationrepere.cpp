@@ -47,14 +47,8 @@ Publicationrepere::~Publicationrepere() {
 
 void Publicationrepere::point(const Mesure& m) {
     if (termine_) return;
-    std::vector<Valeurpubliee> valeurs;
-    for (const auto& [avec, valeur] :
-         {std::pair{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}) {
-        if (!avec) continue;
-        Valeurpubliee v{valeur, {}};
-        if (!std::isfinite(valeur)) v.faute = tl("pilote_nonnombre");
-        valeurs.push_back(std::move(v));
-    }
+    const std::vector<Valeurpubliee> valeurs =
+        valeursdutick({{m.avecP, m.vP}, {m.avecA, m.vA}, {m.avecS, m.vS}}, tl("pilote_nonnombre"));
     publieur_.publiepoint(description_->course, chargepoint(m.t, description_->appareils, valeurs));
 }
 

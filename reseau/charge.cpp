@@ -122,6 +122,18 @@ std::pair<std::string, std::string> nomsdecourse(std::time_t debut, std::size_t 
     return {nom, iso};
 }
 
+std::vector<Valeurpubliee> valeursdutick(std::initializer_list<std::pair<bool, double>> appareils,
+                                         const std::string& faute) {
+    std::vector<Valeurpubliee> valeurs;
+    for (const auto& [avec, valeur] : appareils) {
+        if (!avec) continue;
+        Valeurpubliee v{valeur, {}};
+        if (!std::isfinite(valeur)) v.faute = faute;
+        valeurs.push_back(std::move(v));
+    }
+    return valeurs;
+}
+
 std::string chargepoint(double t, const std::vector<Appareilpublie>& appareils,
                         const std::vector<Valeurpubliee>& valeurs) {
     std::string s = "{\"t\":";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,11 @@ struct Valeurpubliee {
 // "fault" beside it. `valeurs` holds one value per device, in the same order.
 std::string chargepoint(double t, const std::vector<Appareilpublie>& appareils,
                         const std::vector<Valeurpubliee>& valeurs);
+
+// The values of a tick's devices, each {in use, value} in P, A, S order: one per device in use,
+// a value that is not finite carrying `faute`, the text of a device without a value.
+std::vector<Valeurpubliee> valeursdutick(std::initializer_list<std::pair<bool, double>> appareils,
+                                         const std::string& faute);
 
 // A run's description, retained on its info topic at its start and at its end.
 struct Descriptioncourse {
