@@ -316,7 +316,7 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
     print(f"Xvfb on display {ecran.display}; working folder {dossier}")
 
     travail = os.path.join(dossier, "travail")
-    for sous in ("travail", "config", "runtime"):
+    for sous in ("travail", "config", "state", "runtime"):
         os.mkdir(os.path.join(dossier, sous), 0o700)
     reglages = os.path.join(travail, "parcours.cfg")
     # The program runs in the test's locale (C.UTF-8 when none is given); a settings file
@@ -339,6 +339,7 @@ def parcours(ecran, tavrilog, pilote, artefacts, dossier):
 
     env = dict(ecran.env, QT_QPA_PLATFORM="xcb", LC_ALL=region, LANG=region,
                XDG_CONFIG_HOME=os.path.join(dossier, "config"),
+               XDG_STATE_HOME=os.path.join(dossier, "state"),
                XDG_RUNTIME_DIR=os.path.join(dossier, "runtime"))
     env.pop("QT_QPA_PLATFORMTHEME", None)
     journal_app = open(os.path.join(dossier, "tavrilog.log"), "wb")

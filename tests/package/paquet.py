@@ -35,11 +35,14 @@ def environnement(ecran, dossier):
     with open(os.path.join(faux, "xdg-open"), "w") as f:
         f.write(f"#!/bin/sh\nprintf '%s\\n' \"$@\" >> '{adresses}'\n")
     os.chmod(os.path.join(faux, "xdg-open"), 0o755)
-    for sous in ("config", "runtime"):
+    # Fresh state and configuration folders: a run journal left in the user's own would make
+    # the program offer it back at the start, in a box over the main window.
+    for sous in ("config", "state", "runtime"):
         os.mkdir(os.path.join(dossier, sous), 0o700)
     env = dict(ecran.env, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8", LANG="C.UTF-8",
                PATH=faux + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
                XDG_CONFIG_HOME=os.path.join(dossier, "config"),
+               XDG_STATE_HOME=os.path.join(dossier, "state"),
                XDG_RUNTIME_DIR=os.path.join(dossier, "runtime"))
     for variable in ("QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
                      "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
