@@ -189,8 +189,8 @@ struct Lue {
 
 // 0 when read, else the exit status (the messages are written).
 int lis(const Options& o, Lue& lue) {
-    // y first, so that a row without it is skipped and named by the reader; the time column is
-    // not a value column.
+    // y first: the series' points are y's, and a row without y gives none (the reader counts
+    // its missing cells). The time column is not a value column.
     std::vector<std::size_t> colonnes;
     if (o.y > 1) colonnes.push_back(o.y);
     if (o.x > 1) colonnes.push_back(o.x);
@@ -209,12 +209,12 @@ int lis(const Options& o, Lue& lue) {
     } else {
         // y in CLSP, x in CLSA: a row whose x is missing gives a point that is not a number.
         lue.y.reserve(n);
-        for (std::size_t i = 0; i < n; ++i)
-            lue.y.push_back(p[i].y);
-        lue.x.assign(n, NAN);
+        lue.x.reserve(n);
         const Serie& a = tableau.clsa;
-        for (std::size_t i = 0; i < a.taille(); ++i)
-            if (a.rang(i) < n) lue.x[a.rang(i)] = a[i].y;
+        apparie(p, a, [&](std::size_t i, std::size_t j) {
+            lue.y.push_back(p[i].y);
+            lue.x.push_back(j == Rangs::aucun ? NAN : a[j].y);
+        });
     }
     const auto& titres = lecteur->titrescolonnes();
     if (lecteur->atitres() && o.y <= titres.size()) lue.titrey = titres[o.y - 1];

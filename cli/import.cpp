@@ -150,14 +150,18 @@ int commandeimport(const std::vector<std::string>& arguments) {
     if (const int statut = lisdonnees(options.fichier, options.colonnes, tableau, lecteur))
         return statut;
 
-    // Every column that holds points, each value in the row it was read from.
+    // Every column that holds points, each value in the row it was read from, and the titles a
+    // measurement window holds after the import, as its save command writes them.
     Optionsexport export_;
-    export_.avecA = !tableau.clsa.vide();
-    export_.avecS = !tableau.clss.vide();
+    Entetes entetes = entetesdepart();
+    if (lecteur->atitres()) entetes.axegauche = lecteur->titregauche();
+    colonnesimport(tableau,
+                   lecteur->atitres() ? lecteur->titredroit() : std::string(titresdepart::droit),
+                   lecteur->titresupplementaire(), export_, entetes);
     if (options.csv.empty() && options.tab.empty()) {
         // Printed in pieces, each line ending with LF alone: never the whole table in memory.
         std::string lignes;
-        exportparmorceaux(tableau, export_, Entetes{}, [&](std::string_view morceau) {
+        exportparmorceaux(tableau, export_, entetes, [&](std::string_view morceau) {
             lignes.clear();
             for (const char c : morceau)
                 if (c != '\r') lignes += c;
@@ -165,12 +169,6 @@ int commandeimport(const std::vector<std::string>& arguments) {
         });
         return 0;
     }
-    // The titles a measurement window holds after the import, as its save command writes them.
-    Entetes entetes = entetesdepart();
-    if (lecteur->atitres()) entetes.axegauche = lecteur->titregauche();
-    colonnesimport(tableau,
-                   lecteur->atitres() ? lecteur->titredroit() : std::string(titresdepart::droit),
-                   lecteur->titresupplementaire(), export_, entetes);
     export_.separateur = options.csv.empty() ? '\t' : ',';
     export_.decimale = '.';
     export_.titres = Formetitres::fichier;

@@ -4,6 +4,7 @@
 
 #include "donnees.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,21 @@ bool memeserie(const Serie& a, const Serie& b) {
     if (a.taille() != b.taille()) return false;
     for (std::size_t i = 0; i < a.taille(); ++i) {
         const Point p = a[i], q = b[i];
-        if (std::memcmp(&p, &q, sizeof(Point)) != 0) return false;
+        if (std::memcmp(&p, &q, sizeof(Point)) != 0 || a.rang(i) != b.rang(i)) return false;
     }
     return true;
+}
+
+// The rows the series' points belong to, each series' rising: their count, or -1 when a series'
+// rows do not rise.
+std::size_t nombrerangs(const Tableau& t) {
+    std::size_t n = 0;
+    for (const Serie* s : {&t.clsp, &t.clsa, &t.clss})
+        for (std::size_t i = 0; i < s->taille(); ++i) {
+            if (i > 0 && s->rang(i) <= s->rang(i - 1)) return static_cast<std::size_t>(-1);
+            n = std::max(n, s->rang(i) + 1);
+        }
+    return n;
 }
 
 bool memetableau(const Tableau& a, const Tableau& b) {
@@ -67,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
     }
     if (!memebilan(bilanentier, lecteur.bilan()) || sautes != bilanentier.sautes) std::abort();
     if (!memetableau(entier, morceaux)) std::abort();
+    if (nombrerangs(entier) != bilanentier.rangs) std::abort(); // every row read gave a point
     if (lecteur.lus() != lecteur.total()) std::abort();
 
     // The last columns chosen in reverse order give the same rows, or skip the same ones.
@@ -75,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* octets, std::size_t ta
         choisi.choisitcolonnes({colonnes, colonnes - 1});
         Tableau t;
         choisi.litout(t);
-        if (t.clsp.taille() != choisi.bilan().rangs) std::abort();
+        if (nombrerangs(t) != choisi.bilan().rangs) std::abort();
     }
     return 0;
 }

@@ -706,18 +706,12 @@ void Analysefenetre::remplitcontre() {
 TFrepere* Analysefenetre::tracecontre(int p, int a) {
     const Serie* s[] = {&f->tableau.clsp, &f->tableau.clsa, &f->tableau.clss};
     const Serie &sp = *s[p], &sa = *s[a];
-    // Both series' rows rise with their points: one pass pairs them.
     std::vector<double> x, y;
-    std::size_t j = 0;
-    for (std::size_t i = 0; i < sp.taille(); ++i) {
-        const std::size_t r = sp.rang(i);
-        while (j < sa.taille() && sa.rang(j) < r)
-            ++j;
-        if (j == sa.taille()) break;
-        if (sa.rang(j) != r) continue;
+    apparie(sp, sa, [&](std::size_t i, std::size_t j) {
+        if (j == Rangs::aucun) return;
         x.push_back(sa[j].y);
         y.push_back(sp[i].y);
-    }
+    });
     if (x.empty()) {
         ui::message(f, texte("fan_aucunepaire"));
         return nullptr;

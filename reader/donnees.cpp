@@ -426,12 +426,26 @@ void Lecteurdonnees::saute(std::string_view l, std::string message, std::string 
     if (signale) signale(r);
 }
 
+namespace {
+
+// The row after the last one of the series' points in `t`: where a file read into it goes on.
+std::size_t rangsuivant(const Tableau& t) {
+    std::size_t r = 0;
+    for (const Serie* s : {&t.clsp, &t.clsa, &t.clss})
+        if (!s->vide() && s->rang(s->taille() - 1) != Rangs::aucun)
+            r = std::max(r, s->rang(s->taille() - 1) + 1);
+    return r;
+}
+
+} // namespace
+
+Puitstableau::Puitstableau(Tableau& t) : tableau(t), lignes(rangsuivant(t)) {}
+
 void Puitstableau::rang(double x, const double* y, const bool* avec, std::size_t nb) {
     Serie* series[] = {&tableau.clsp, &tableau.clsa, &tableau.clss};
-    // Every row read gives CLSP a point: the row is the index of that point.
-    const std::size_t r = tableau.clsp.taille();
     for (std::size_t k = 0; k < nb; ++k)
-        if (avec[k]) series[k]->ajoute(x, y[k], r);
+        if (avec[k]) series[k]->ajoute(x, y[k], lignes);
+    ++lignes;
 }
 
 namespace {
@@ -572,16 +586,23 @@ void Lecteurdonnees::rang(Puitsdonnees& puits, std::string_view l) {
         } else {
             x = nombre(champ[0], 1, titrecolonne(1));
         }
+        // A missing cell (empty, "NaN", "NA"...) leaves its series alone without a point from
+        // the row, counted; so does a column past the row's last field, uncounted (the value
+        // left out at the end of a row). A row with no value at all is skipped, named by its
+        // first chosen column's cell.
+        bool valeur = false;
         for (const std::size_t c : choix) {
-            // The first chosen column must be there: a missing one reads as an empty field. A
-            // later one's missing cell leaves its series alone without a point from the row.
-            if (c <= n && nb > 0 && absence(champ[c - 1]))
-                manque[nb] = true;
-            else if (c <= n)
-                y[nb] = nombre(champ[c - 1], c, titrecolonne(c)), avec[nb] = true;
-            else if (nb == 0)
-                nombre(std::string_view(), c, titrecolonne(c));
+            if (c > n || absence(champ[c - 1])) {
+                manque[nb] = c <= n;
+            } else {
+                y[nb] = nombre(champ[c - 1], c, titrecolonne(c));
+                avec[nb] = valeur = true;
+            }
             ++nb;
+        }
+        if (!valeur && !choix.empty()) {
+            const std::size_t c = choix[0];
+            nombre(c <= n ? champ[c - 1] : std::string_view(), c, titrecolonne(c));
         }
     } catch (const std::invalid_argument& e) {
         if (const auto* m = dynamic_cast<const Messagecode*>(&e))
@@ -694,7 +715,7 @@ std::vector<Rangsaute> Lecteurdonnees::avis() const {
                          {}});
         }
     }
-    for (std::size_t k = 1; k < choix.size(); ++k) {
+    for (std::size_t k = 0; k < choix.size(); ++k) {
         if (compte.manquants[k] == 0) continue;
         const std::string c = std::to_string(choix[k]);
         const std::string nombre = std::to_string(compte.manquants[k]);

@@ -40,8 +40,8 @@ struct Bilandonnees {
     std::size_t rangs = 0;  // data rows read (each gave at least one point)
     std::size_t sautes = 0; // rows skipped for an empty or unreadable field
     Rangsaute premier;      // the first of them (line 0 while none)
-    // Missing cells (empty, "NaN", "NA"...) of the second and third chosen columns, which leave
-    // their series without a point from the row while the others keep theirs.
+    // Missing cells (empty, "NaN", "NA"...) of each chosen column, which leave its series
+    // without a point from the row while the others keep theirs.
     std::size_t manquants[3] = {0, 0, 0};
 };
 
@@ -58,20 +58,21 @@ public:
     // before each piece is read; the figure may change from one call to the next.
     virtual void prevois(std::size_t rangs) { (void)rangs; }
     // One row read: its time and, for k below `nb` where `avec[k]`, the value of series k (CLSP,
-    // CLSA, CLSS). `avec[0]` is always true: every row read gives CLSP a point, and the others'
-    // points keep the index of that point as their table row (Serie::rang), so that a row whose
-    // last fields are empty never moves a later value into another row.
+    // CLSA, CLSS). At least one `avec[k]` is true; each point keeps the rank of its row among the
+    // rows read as its table row (Serie::rang), so that a row with a missing value never moves
+    // a later value into another row.
     virtual void rang(double x, const double* y, const bool* avec, std::size_t nb) = 0;
 };
 
-// The sink that appends to the three series of a table.
+// The sink that appends to the three series of a table, its rows following those already there.
 class Puitstableau final : public Puitsdonnees {
 public:
-    explicit Puitstableau(Tableau& t) : tableau(t) {}
+    explicit Puitstableau(Tableau& t);
     void rang(double x, const double* y, const bool* avec, std::size_t nb) override;
 
 private:
     Tableau& tableau;
+    std::size_t lignes; // the row of the next row read
 };
 
 // Reads a data file into a table, piece by piece so that a window can show progress and let the

@@ -3,6 +3,7 @@
 #include "nombres.h"
 #include "ufichiers.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <sys/mman.h>
@@ -88,34 +89,52 @@ void ajoutetitres(std::string& s, const Optionsexport& o, const Entetes& e) {
 
 namespace {
 
-// Appends the table's rows to `s`, calling `apresrang()` after each row.
+// The row of the next point of `serie` from `j` on that belongs to a row, `j` moved onto it;
+// `Rangs::aucun` past the last.
+std::size_t prochainrang(const Serie& serie, std::size_t& j) {
+    while (j < serie.taille()) {
+        const std::size_t r = serie.rang(j);
+        if (r != Rangs::aucun) return r;
+        ++j;
+    }
+    return Rangs::aucun;
+}
+
+// Appends the table's rows to `s`, calling `apresrang()` after each row. Each series' rows rise
+// with its points; a row is written for each point of P, or, for a file's rows, for every row
+// that one of the exported series has a point in, its time taken from the first of them.
 template <class F>
 void ajouterangs(std::string& s, const Tableau& t, const Optionsexport& o, F&& apresrang) {
-    const std::size_t n = t.clsp.taille();
     const char sep = o.separateur;
-    // The next point of A and of S: each one's row is at least the row being written.
-    std::size_t suivantA = 0, suivantS = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    const Serie* series[3] = {&t.clsp, o.avecA ? &t.clsa : nullptr, o.avecS ? &t.clss : nullptr};
+    std::size_t suivant[3] = {0, 0, 0}; // each series' next point
+    for (;;) {
+        std::size_t rangs[3] = {Rangs::aucun, Rangs::aucun, Rangs::aucun};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (series[k]) rangs[k] = prochainrang(*series[k], suivant[k]);
+        const std::size_t r = o.rangsfichier ? std::min({rangs[0], rangs[1], rangs[2]}) : rangs[0];
+        if (r == Rangs::aucun) break;
+        // Along P's points, a point of A or S in a row P has no point in is not written.
+        for (std::size_t k = 1; k < 3; ++k)
+            while (rangs[k] < r) {
+                ++suivant[k];
+                rangs[k] = prochainrang(*series[k], suivant[k]);
+            }
         const std::size_t debut = s.size();
-        const Point p = t.clsp[i];
-        ajoutetextevaleur(s, p.x);
-        s += sep;
-        ajoutetextevaleur(s, p.y);
+        const std::size_t k0 = rangs[0] == r ? 0 : rangs[1] == r ? 1 : 2;
+        ajoutetextevaleur(s, (*series[k0])[suivant[k0]].x);
         // Missing values become empty fields; empty fields at the end of the row are left out.
         std::size_t vides = 0;
-        auto colonne = [&](const Serie& serie, std::size_t& j) {
-            while (j < serie.taille() && (serie.rang(j) < i || serie.rang(j) == Rangs::aucun))
-                ++j;
-            if (j < serie.taille() && serie.rang(j) == i) {
-                s.append(vides + 1, sep);
-                vides = 0;
-                ajoutetextevaleur(s, serie[j++].y);
-            } else {
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (!series[k]) continue;
+            if (rangs[k] != r) {
                 ++vides;
+                continue;
             }
-        };
-        if (o.avecA) colonne(t.clsa, suivantA);
-        if (o.avecS) colonne(t.clss, suivantS);
+            s.append(vides + 1, sep);
+            vides = 0;
+            ajoutetextevaleur(s, (*series[k])[suivant[k]++].y);
+        }
         if (o.decimale != '.')
             for (std::size_t j = debut; j < s.size(); ++j)
                 if (s[j] == '.') s[j] = o.decimale;
@@ -126,18 +145,26 @@ void ajouterangs(std::string& s, const Tableau& t, const Optionsexport& o, F&& a
 
 } // namespace
 
+bool arangs(const Tableau& t, const Optionsexport& o) {
+    std::size_t j[3] = {0, 0, 0};
+    return prochainrang(t.clsp, j[0]) != Rangs::aucun ||
+           (o.rangsfichier && ((o.avecA && prochainrang(t.clsa, j[1]) != Rangs::aucun) ||
+                               (o.avecS && prochainrang(t.clss, j[2]) != Rangs::aucun)));
+}
+
 void construittableau(std::string& s, const Tableau& t, const Optionsexport& o, const Entetes& e) {
-    const std::size_t n = t.clsp.taille();
-    if (n == 0) return;
+    if (!arangs(t, o)) return;
     ajoutetitres(s, o, e);
     // About 20 bytes per number: one allocation for the whole table in the usual case.
+    const std::size_t n =
+        std::max({t.clsp.taille(), o.avecA ? t.clsa.taille() : 0, o.avecS ? t.clss.taille() : 0});
     s.reserve(s.size() + n * (2 + o.avecA + o.avecS) * 20);
     ajouterangs(s, t, o, [] {});
 }
 
 void exportparmorceaux(const Tableau& t, const Optionsexport& o, const Entetes& e,
                        const std::function<void(std::string_view)>& morceau, std::size_t taille) {
-    if (t.clsp.taille() == 0) return;
+    if (!arangs(t, o)) return;
     std::string s;
     // A row is far shorter than this margin: the piece never grows past its reserve.
     s.reserve(taille + 4096);
@@ -158,7 +185,7 @@ std::string texteexport(const Tableau& t, const Optionsexport& o, const Entetes&
 
 bool ecrisexport(const std::string& chemin, const Tableau& t, const Optionsexport& o,
                  const Entetes& e) {
-    if (t.clsp.taille() == 0) return false;
+    if (!arangs(t, o)) return false;
     Ecrituresure fichier(chemin);
     exportparmorceaux(t, o, e, [&](std::string_view morceau) { fichier.ecris(morceau); });
     fichier.ecris("\r\n");
@@ -178,6 +205,7 @@ void colonnesimport(const Tableau& t, const std::string& titreA, const std::stri
                     Optionsexport& o, Entetes& e) {
     o.avecA = !t.clsa.vide();
     o.avecS = !t.clss.vide();
+    o.rangsfichier = true;
     e.nomvoieA = titreA;
     e.axedroit = titreA;
     e.nomvoieS = titreS;

@@ -47,8 +47,8 @@ public:
 // Which row of its table each point of a series belongs to. A run gives every series in use one
 // point per tick, so a point's row is its index, until a device has no value in some tick: then
 // the points of A and S are given the row of P's point of the same tick, or none (`aucun`). An
-// imported file's row may leave its last fields empty: the series of those columns then hold fewer
-// points than CLSP, and a point's row is the index of the CLSP point read from the same file row.
+// imported file's row may miss any of its values: the series of those columns then hold fewer
+// points than the file has rows, and a point's row is the rank of its file row among those read.
 // Holds nothing while every point's row is its index, so runs and files without gaps pay nothing.
 class Rangs {
 public:
@@ -131,10 +131,25 @@ private:
 // where the system does not offer it.
 void grandespages(void* debut, std::size_t octets);
 
-// The three series of a window: CLSP, CLSA, CLSS. The table's rows run along CLSP.
+// The three series of a window: CLSP, CLSA, CLSS. The table's rows are Serie::rang: a run's run
+// along CLSP, an imported file's are its rows read.
 struct Tableau {
     Serie clsp, clsa, clss;
 };
+
+// Calls `paire(i, j)` for each point `i` of `a` that belongs to a row, with `j` the point of `b`
+// in the same row, or `Rangs::aucun` when `b` has none there. Both series' rows rise with their
+// points (points of no row aside): one pass.
+template <class F> void apparie(const Serie& a, const Serie& b, F&& paire) {
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < a.taille(); ++i) {
+        const std::size_t r = a.rang(i);
+        if (r == Rangs::aucun) continue;
+        while (j < b.taille() && (b.rang(j) < r || b.rang(j) == Rangs::aucun))
+            ++j;
+        paire(i, j < b.taille() && b.rang(j) == r ? j : Rangs::aucun);
+    }
+}
 
 // Which title lines an export starts with.
 enum class Formetitres {
@@ -172,13 +187,21 @@ struct Optionsexport {
     Formetitres titres = Formetitres::aucune;
     bool avecA = false; // A in use at the moment of the export
     bool avecS = false; // S in use at the moment of the export
+    // The rows are an imported file's, which may lack P's value (colonnesimport); else a run's,
+    // which are P's points.
+    bool rangsfichier = false;
 };
 
-// Appends the exported table to `sortie`: the title lines, then one row per point of CLSP with the
-// time, P's value and, for A and S in use, their values of the same table row (Serie::rang),
-// each as a value text, every '.' of a row turned into ',' when the decimal mark is ','. Rows
-// end with CR LF. A series with no point in a row gives an empty field (trailing empty fields
-// are left out). Appends nothing at all when CLSP is empty.
+// Whether the export of `tableau` with `options` has a row: P has a point that belongs to a row,
+// or, for a file's rows, A or S in use has one.
+bool arangs(const Tableau& tableau, const Optionsexport& options);
+
+// Appends the exported table to `sortie`: the title lines, then one row per point of P (per table
+// row that P, or A or S in use, has a point in, for a file's rows) with the time, P's value and,
+// for A and S in use, their values of the same table row (Serie::rang), each as a value text,
+// every '.' of a row turned into ',' when the decimal mark is ','. Rows end with CR LF. A series
+// with no point in a row gives an empty field (trailing empty fields are left out). Appends
+// nothing at all when there is no row (arangs).
 void construittableau(std::string& sortie, const Tableau& tableau, const Optionsexport& options,
                       const Entetes& entetes);
 std::string texteexport(const Tableau& tableau, const Optionsexport& options,
@@ -186,7 +209,7 @@ std::string texteexport(const Tableau& tableau, const Optionsexport& options,
 
 // The same text handed to `morceau` in pieces of whole rows, in order, each as soon as it holds
 // at least `taille` bytes (the last one less): the pieces joined are texteexport's text, and no
-// more than one piece is held at a time. Hands out nothing when CLSP is empty.
+// more than one piece is held at a time. Hands out nothing when there is no row.
 void exportparmorceaux(const Tableau& tableau, const Optionsexport& options, const Entetes& entetes,
                        const std::function<void(std::string_view)>& morceau,
                        std::size_t taille = std::size_t{1} << 20);
@@ -200,6 +223,6 @@ bool ecrisexport(const std::string& chemin, const Tableau& tableau, const Option
 
 // The columns and titles of an imported file's window: it has no devices of its own, so its
 // exports write each series that holds points, A titled with the right-hand axis title `titreA`
-// and S with `titreS` (the third chosen column's title), in both title forms.
+// and S with `titreS` (the third chosen column's title), in both title forms, and the file's rows.
 void colonnesimport(const Tableau& tableau, const std::string& titreA, const std::string& titreS,
                     Optionsexport& options, Entetes& entetes);

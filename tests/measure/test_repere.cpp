@@ -353,7 +353,7 @@ private slots:
             messages << t;
             informatifs << i;
         };
-        TFrepere* f = importe("t;u;v\n1;2;3\n2;;3\n3;4;5\n;;\n5;x;1\n6;7;8\n");
+        TFrepere* f = importe("t;u;v\n1;2;3\n2;z;3\n3;4;5\n;;\n5;x;1\n6;7;8\n");
         QCOMPARE(points(f->CLSP), (QList<QPointF>{{1, 2}, {3, 4}, {6, 7}}));
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].contains("invalid float"), qPrintable(messages[0]));

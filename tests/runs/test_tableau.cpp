@@ -1,10 +1,13 @@
-// The table exports: title forms, decimal marks, columns chosen by the devices in use.
+// The table exports: title forms, decimal marks, columns chosen by the devices in use, rows of
+// runs and of files; series paired by row.
 #include "tableau.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,57 @@ TEST(Texteexport, NothingWithoutPointsOfP) {
     for (const Formetitres f :
          {Formetitres::aucune, Formetitres::pressepapier, Formetitres::fichier})
         EXPECT_EQ(texteexport(t, {',', '.', f, true, true}, entetes()), "");
+}
+
+// A file's rows may lack any value, P's too: each value stays in its own row and column. A run's
+// rows are P's points: A's value of a tick without P's is never written in another row.
+TEST(Texteexport, FileRowsLackingPKeepTheirOtherValues) {
+    Tableau t;
+    t.clsp.ajoute(0, 1, 0);
+    t.clsa.ajoute(0, 10, 0);
+    t.clsa.ajoute(0.5, 20, 1); // P missing in row 1
+    t.clsp.ajoute(1, 3, 2);
+    t.clss.ajoute(1, 30, 2);
+    t.clss.ajoute(1.5, 40, 3); // S alone in row 3
+    Optionsexport o{',', '.', Formetitres::aucune, true, true};
+    EXPECT_EQ(texteexport(t, o, {}), "0,1,10\r\n1,3,,30\r\n");
+    o.rangsfichier = true;
+    EXPECT_EQ(texteexport(t, o, {}), "0,1,10\r\n0.5,,20\r\n1,3,,30\r\n1.5,,,40\r\n");
+    o.avecA = false;
+    EXPECT_EQ(texteexport(t, o, {}), "0,1\r\n1,3,30\r\n1.5,,40\r\n");
+
+    Tableau sansP; // rows without P at all: none for a run, the file's for an import
+    sansP.clsa.ajoute(1, 2);
+    EXPECT_FALSE(arangs(sansP, {',', '.', Formetitres::aucune, true, false}));
+    o = {',', '.', Formetitres::aucune, true, false};
+    o.rangsfichier = true;
+    EXPECT_TRUE(arangs(sansP, o));
+    EXPECT_EQ(texteexport(sansP, o, {}), "1,,2\r\n");
+}
+
+// Two series paired by row: a point of no row pairs with nothing and stops nothing after it.
+TEST(Apparie, PairsByRowAcrossMissingPointsAndPointsOfNoRow) {
+    Serie p, a;
+    p.ajoute(0, 1, 0);
+    p.ajoute(1, 2, 2); // row 1: P missing
+    p.ajoute(2, 3, 3);
+    p.ajoute(3, 4, 4);
+    a.ajoute(0, 10, 0);
+    a.ajoute(0.5, 15, 1);
+    a.ajoute(1.5, 99, Rangs::aucun); // a run's tick without P's value
+    a.ajoute(2, 30, 3);
+    a.ajoute(3, 40, 4);
+    std::vector<std::pair<double, double>> paires;
+    apparie(p, a, [&](std::size_t i, std::size_t j) {
+        paires.emplace_back(p[i].y, j == Rangs::aucun ? -1 : a[j].y);
+    });
+    EXPECT_EQ(paires, (std::vector<std::pair<double, double>>{{1, 10}, {2, -1}, {3, 30}, {4, 40}}));
+    paires.clear();
+    apparie(a, p, [&](std::size_t i, std::size_t j) {
+        paires.emplace_back(a[i].y, j == Rangs::aucun ? -1 : p[j].y);
+    });
+    EXPECT_EQ(paires,
+              (std::vector<std::pair<double, double>>{{10, 1}, {15, -1}, {30, 3}, {40, 4}}));
 }
 
 TEST(Serie, KeepsOrderAcrossBlocksAndTracksBounds) {
