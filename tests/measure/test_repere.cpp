@@ -450,34 +450,38 @@ private slots:
         QCOMPARE(choix, (std::vector<std::size_t>{3, 4, 5}));
     }
 
-    // A row whose last field is empty: every export keeps each value in its row, and a file
-    // saved by each save command, titles included, reopens with the same points and no question
-    // about columns.
+    // A row whose last field is empty, one whose first value is missing: every export keeps each
+    // value in its row, and a file saved by each save command, titles included, reopens with the
+    // same points and no question about columns.
     void importWithGapsExportsEveryColumnInItsRowsAndReopens() {
         int questions = 0;
         ui::crochets().colonnes = [&](const QStringList&, std::vector<std::size_t>&) {
             ++questions;
             return true;
         };
-        TFrepere* f = importe("t;a;b;c\n0;1;2;3\n1;2;3;\n2;3;;\n3;4;5;6\n");
-        QCOMPARE(f->CLSA->dataCount(), 3);
-        QCOMPARE(f->CLSS->dataCount(), 2);
+        TFrepere* f = importe("t;a;b;c\n0;1;2;3\n1;2;3;\n2;3;;\n3;4;5;6\n4;;6;7\n");
+        QCOMPARE(f->CLSP->dataCount(), 4);
+        QCOMPARE(f->CLSA->dataCount(), 4);
+        QCOMPARE(f->CLSS->dataCount(), 3);
         f->findChild<QAction*>("mrep_copietitretabpoint")->trigger();
         QCOMPARE(
             QApplication::clipboard()->text(),
-            QString("Frepere\r\nt(s) \t\tb\tc\r\n0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"));
+            QString("Frepere\r\nt(s) \t\tb\tc\r\n0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"
+                    "4\t\t6\t7\r\n"));
         f->findChild<QAction*>("mrep_copietabvirg")->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
-                 QString("0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"));
+                 QString("0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n4\t\t6\t7\r\n"));
         const struct {
             const char* action;
             const char* fichier;
             const char* rangs;
         } sauvegardes[] = {
-            {"mrep_regcsv", "s1.csv", "0,1,2,3\r\n1,2,3\r\n2,3\r\n3,4,5,6\r\n"},
-            {"mrep_regpvv", "s2.csv", "0;1;2;3\r\n1;2;3\r\n2;3\r\n3;4;5;6\r\n"},
-            {"mrep_regtabpoint", "s3.tab", "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"},
-            {"mrep_regtabvirg", "s4.tab", "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n"},
+            {"mrep_regcsv", "s1.csv", "0,1,2,3\r\n1,2,3\r\n2,3\r\n3,4,5,6\r\n4,,6,7\r\n"},
+            {"mrep_regpvv", "s2.csv", "0;1;2;3\r\n1;2;3\r\n2;3\r\n3;4;5;6\r\n4;;6;7\r\n"},
+            {"mrep_regtabpoint", "s3.tab",
+             "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n4\t\t6\t7\r\n"},
+            {"mrep_regtabvirg", "s4.tab",
+             "0\t1\t2\t3\r\n1\t2\t3\r\n2\t3\r\n3\t4\t5\t6\r\n4\t\t6\t7\r\n"},
         };
         std::unique_ptr<TFrepere> original(fenetre.release());
         for (const auto& s : sauvegardes) {
