@@ -68,7 +68,7 @@ FIN
   (cd build-asan &&
     export LSAN_OPTIONS=suppressions="$PWD/lsan.supp" &&
     ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
-      ctest --output-on-failure -j"$coeurs" -E '^e2e_' &&
+      ctest --output-on-failure --timeout 600 -j"$coeurs" -E '^e2e_' &&
     ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 ctest --output-on-failure -R '^e2e_')
 }
 

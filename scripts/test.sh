@@ -6,4 +6,5 @@ scripts/setup.sh
 scripts/build.sh
 . scripts/commun.sh
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$coeurs"
+# A test without a time limit of its own fails after 10 minutes rather than CTest's 25.
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j"$coeurs"
